@@ -1,0 +1,121 @@
+#!/bin/sh
+# Runs the program as a process in one situation and checks what a user would see: the exact bytes
+# on standard output and standard error, and the exit status.
+#
+# usage: run_program.sh CASE LINE_END EXPECTED_STDOUT_TEXT -- COMMAND...
+#   LINE_END is "lf", or "crlf" for a program whose text streams turn a line feed into CR LF.
+#   COMMAND is the program, behind an emulator if it needs one.
+set -u
+
+case_name=$1
+line_end=$2
+expected_text=$3
+shift 4
+
+scratch=$(mktemp -d) || exit 1
+trap 'rm -rf "$scratch"' EXIT
+
+fail() {
+  echo "FAIL ($case_name): $*" >&2
+  exit 1
+}
+
+hex() {
+  od -An -v -tx1 "$1" | tr -s ' \n' '  ' | sed 's/^ //; s/ $//'
+}
+
+# Writes TEXT and the platform's line end to FILE, so files can be compared byte for byte.
+text_line() {
+  if [ "$line_end" = crlf ]; then
+    printf '%s\r\n' "$1" >"$2"
+  else
+    printf '%s\n' "$1" >"$2"
+  fi
+}
+
+text_line "$expected_text" "$scratch/expected.out"
+: >"$scratch/empty"
+
+# Checks a run's status and that FILE holds exactly the bytes of EXPECTED_FILE.
+expect_status() {
+  [ "$1" -eq "$2" ] || fail "exit status $1, expected $2"
+}
+expect_bytes() {
+  cmp -s "$1" "$2" || fail "$3 is [$(hex "$1")], expected [$(hex "$2")]"
+}
+
+# The ordinary run: the one line on standard output, nothing else, success.
+expect_success() {
+  expect_status "$1" 0
+  expect_bytes "$scratch/out" "$scratch/expected.out" "standard output"
+  expect_bytes "$scratch/err" "$scratch/empty" "standard error"
+}
+
+# A line that could not be written: nothing on standard output, the reason on standard error,
+# failure.
+expect_write_error() {
+  expect_status "$1" 1
+  text_line "difference: write error: $2" "$scratch/expected.err"
+  expect_bytes "$scratch/err" "$scratch/expected.err" "standard error"
+}
+
+case $case_name in
+  no_arguments)
+    "$@" >"$scratch/out" 2>"$scratch/err"
+    expect_success $?
+    ;;
+  through_a_pipe)
+    { "$@" 2>"$scratch/err"; echo $? >"$scratch/status"; } | cat >"$scratch/out"
+    expect_success "$(cat "$scratch/status")"
+    ;;
+  odd_arguments)
+    long=$(printf '%0100000d' 0)
+    for argument in '' '--help' '-' '-1' 'x y' "$(printf '\377\376\200')" "$long"; do
+      "$@" "$argument" >"$scratch/out" 2>"$scratch/err"
+      expect_success $?
+    done
+    "$@" --version 12 20 -- >"$scratch/out" 2>"$scratch/err"
+    expect_success $?
+    ;;
+  empty_environment)
+    # An emulator may need a few variables of its own; they are named in KEEP_ENVIRONMENT.
+    kept=
+    for name in ${KEEP_ENVIRONMENT:-}; do
+      eval "value=\${$name:-}"
+      kept="$kept $name=$value"
+    done
+    # shellcheck disable=SC2086 # the kept assignments are meant to split
+    env -i $kept "$@" >"$scratch/out" 2>"$scratch/err"
+    expect_success $?
+    ;;
+  input_left_unread)
+    printf 'first line\nsecond line\n' >"$scratch/input"
+    # The program and cat share one open file: whatever the program read would be missing for cat.
+    { "$@" >"$scratch/out" 2>"$scratch/err"; echo $? >"$scratch/status"; cat >"$scratch/rest"; } \
+      <"$scratch/input"
+    expect_success "$(cat "$scratch/status")"
+    expect_bytes "$scratch/rest" "$scratch/input" "the input left for the next reader"
+    ;;
+  input_closed)
+    "$@" <&- >"$scratch/out" 2>"$scratch/err"
+    expect_success $?
+    ;;
+  no_files_created)
+    mkdir "$scratch/work"
+    (cd "$scratch/work" && exec "$@") >"$scratch/out" 2>"$scratch/err"
+    expect_success $?
+    [ -z "$(ls -A "$scratch/work")" ] || fail "left files behind: $(ls -A "$scratch/work")"
+    ;;
+  output_full)
+    "$@" >/dev/full 2>"$scratch/err"
+    expect_write_error $? "No space left on device"
+    ;;
+  output_closed)
+    "$@" >&- 2>"$scratch/err"
+    expect_write_error $? "Bad file descriptor"
+    ;;
+  *)
+    fail "no such case"
+    ;;
+esac
+exit 0

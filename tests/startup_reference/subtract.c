@@ -1,0 +1,3 @@
+int subtract(int minuend, int subtrahend) {
+  return (int)((unsigned)minuend - (unsigned)subtrahend);
+}
