@@ -9,18 +9,27 @@ percent_allowed=$1
 program=$2
 reference=$3
 
-# Both run alike with an empty environment: the dynamic loader's work depends on its size.
+scratch=$(mktemp -d) || exit 1
+trap 'rm -rf "$scratch"' EXIT
+
+# Debug information is never loaded to run a program, and this valgrind cannot read every format
+# of it, so both are measured stripped of it. Both run alike, with an empty environment, since the
+# dynamic loader's work depends on its size.
 instructions() {
-  env -i valgrind --tool=callgrind --callgrind-out-file=/dev/null "$1" 2>&1 >/dev/null |
-    sed -n 's/^==[0-9]*== Collected : \([0-9]*\)$/\1/p'
+  objcopy --strip-debug "$1" "$scratch/measured" || return 1
+  env -i valgrind --tool=callgrind --callgrind-out-file=/dev/null "$scratch/measured" \
+    2>"$scratch/valgrind.log" >/dev/null
+  count=$(sed -n 's/^==[0-9]*== Collected : \([0-9]*\)$/\1/p' "$scratch/valgrind.log")
+  [ -n "$count" ] || {
+    echo "FAIL: callgrind gave no count for $1:" >&2
+    cat "$scratch/valgrind.log" >&2
+    return 1
+  }
+  echo "$count"
 }
 
-program_count=$(instructions "$program")
-reference_count=$(instructions "$reference")
-[ -n "$program_count" ] && [ -n "$reference_count" ] || {
-  echo "FAIL: callgrind gave no count" >&2
-  exit 1
-}
+program_count=$(instructions "$program") || exit 1
+reference_count=$(instructions "$reference") || exit 1
 
 echo "instructions: program $program_count, C reference $reference_count"
 if [ $((program_count * 100)) -gt $((reference_count * (100 + percent_allowed))) ]; then

@@ -34,8 +34,7 @@ class SubtractTable : public testing::TestWithParam<SubtractCase> {};
 
 TEST_P(SubtractTable, ReturnsTheWrappedDifference) {
   const SubtractCase& c = GetParam();
-  EXPECT_EQ(subtract(c.minuend, c.subtrahend), c.difference)
-      << c.minuend << " - " << c.subtrahend;
+  EXPECT_EQ(subtract(c.minuend, c.subtrahend), c.difference) << c.minuend << " - " << c.subtrahend;
 }
 
 INSTANTIATE_TEST_SUITE_P(
