@@ -17,9 +17,11 @@ int main()
   constexpr std::int32_t minuend = 20;
   constexpr std::int32_t subtrahend = 12;
 
-  // A redirected stream is only written when flushed, so the line has reached its destination
-  // only once both the print and the flush have succeeded.
-  if (std::wprintf(L"%d\n", subtract(minuend, subtrahend)) < 0 || std::fflush(stdout) != 0) {
+  // The line has reached its destination only once the print, the flush that pushes a buffered
+  // line out, and the stream's error flag all say so: an unbuffered stream can fail its write while
+  // the print still reports success.
+  const bool printed = std::wprintf(L"%d\n", subtract(minuend, subtrahend)) >= 0;
+  if (!printed || std::fflush(stdout) != 0 || std::ferror(stdout) != 0) {
     std::fprintf(stderr, "difference: write error: %s\n", std::strerror(errno));
     return 1;
   }

@@ -5,6 +5,8 @@
 # usage: run_program.sh CASE LINE_END EXPECTED_STDOUT_TEXT -- COMMAND...
 #   LINE_END is "lf", or "crlf" for a program whose text streams turn a line feed into CR LF.
 #   COMMAND is the program, behind an emulator if it needs one.
+# An emulator that writes its own diagnostics to the program's standard error sets
+# STDERR_SHARED_WITH_EMULATOR=1: standard error is then only searched for the program's own line.
 set -u
 
 case_name=$1
@@ -48,7 +50,8 @@ expect_bytes() {
 expect_success() {
   expect_status "$1" 0
   expect_bytes "$scratch/out" "$scratch/expected.out" "standard output"
-  expect_bytes "$scratch/err" "$scratch/empty" "standard error"
+  [ "${STDERR_SHARED_WITH_EMULATOR:-0}" = 1 ] ||
+    expect_bytes "$scratch/err" "$scratch/empty" "standard error"
 }
 
 # A line that could not be written: nothing on standard output, the reason on standard error,
@@ -56,7 +59,12 @@ expect_success() {
 expect_write_error() {
   expect_status "$1" 1
   text_line "difference: write error: $2" "$scratch/expected.err"
-  expect_bytes "$scratch/err" "$scratch/expected.err" "standard error"
+  if [ "${STDERR_SHARED_WITH_EMULATOR:-0}" = 1 ]; then
+    grep -qxF -f "$scratch/expected.err" "$scratch/err" ||
+      fail "standard error [$(hex "$scratch/err")] lacks the line [$(hex "$scratch/expected.err")]"
+  else
+    expect_bytes "$scratch/err" "$scratch/expected.err" "standard error"
+  fi
 }
 
 case $case_name in
@@ -69,7 +77,8 @@ case $case_name in
     expect_success "$(cat "$scratch/status")"
     ;;
   odd_arguments)
-    long=$(printf '%0100000d' 0)
+    # Long, yet inside the 32767 characters that Windows allows a whole command line.
+    long=$(printf '%030000d' 0)
     for argument in '' '--help' '-' '-1' 'x y' "$(printf '\377\376\200')" "$long"; do
       "$@" "$argument" >"$scratch/out" 2>"$scratch/err"
       expect_success $?

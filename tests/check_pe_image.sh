@@ -1,0 +1,49 @@
+#!/bin/sh
+# Checks how the built Windows executable is put together: a 64-bit console image with address
+# randomisation and no-execute data, importing only DLLs that every Windows has, carrying exactly
+# one manifest that asks for the invoker's rights, and whose entry really calls the subtraction
+# routine.
+#
+# usage: check_pe_image.sh OBJDUMP WRESTOOL EXECUTABLE
+set -u
+objdump=$1
+wrestool=$2
+executable=$3
+
+fail() {
+  echo "FAIL: $*" >&2
+  exit 1
+}
+
+headers=$("$objdump" -p "$executable") || fail "objdump cannot read $executable"
+has_header() {
+  echo "$headers" | grep -Eq "$1" || fail "$2"
+}
+has_header '^Magic[[:space:]]+020b' "not a PE32+ (64-bit) image"
+has_header '^Subsystem[[:space:]]+00000003' "not a console program"
+for flag in DYNAMIC_BASE HIGH_ENTROPY_VA NX_COMPAT; do
+  has_header "^[[:space:]]+$flag\$" "DllCharacteristics lacks $flag"
+done
+
+imports=$(echo "$headers" | sed -n 's/^[[:space:]]*DLL Name: //p')
+[ -n "$imports" ] || fail "imports no DLL at all"
+for dll in $imports; do
+  case $(echo "$dll" | tr '[:upper:]' '[:lower:]') in
+    kernel32.dll | msvcrt.dll | ucrtbase.dll | api-ms-win-crt-*.dll) ;;
+    *) fail "imports $dll, which is not part of Windows (imports: $(echo $imports))" ;;
+  esac
+done
+
+# Resource type 24 is RT_MANIFEST; Windows reads the one with ID 1 for a program.
+manifests=$("$wrestool" -l --type=24 "$executable")
+[ "$(echo "$manifests" | grep -c .)" -eq 1 ] || fail "wants exactly one manifest, has: [$manifests]"
+echo "$manifests" | grep -q -- '--name=1 ' || fail "the manifest is not resource 1: $manifests"
+manifest=$("$wrestool" -x --raw --type=24 --name=1 "$executable")
+level=$(echo "$manifest" | grep -o '<requestedExecutionLevel[^>]*>')
+echo "$level" | grep -q 'level="asInvoker"' || fail "the manifest asks for [$level]"
+echo "$level" | grep -q 'uiAccess="false"' || fail "the manifest asks for [$level]"
+
+entry_code=$("$objdump" -d --no-show-raw-insn "$executable" | sed -n '/^[0-9a-f]* <wmain>:$/,/^$/p')
+[ -n "$entry_code" ] || fail "no wmain in the disassembly"
+echo "$entry_code" | grep -Eq 'call.*<_Z8subtractii>' || fail "wmain makes no call to subtract"
+exit 0
