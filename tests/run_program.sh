@@ -38,7 +38,7 @@ text_line() {
 text_line "$expected_text" "$scratch/expected.out"
 : >"$scratch/empty"
 
-# Checks a run's status and that FILE holds exactly the bytes of EXPECTED_FILE.
+# A run's exit status against the one expected, and a file's bytes against those of another.
 expect_status() {
   [ "$1" -eq "$2" ] || fail "exit status $1, expected $2"
 }
