@@ -2,13 +2,15 @@
 # Checks how the built Windows executable is put together: a 64-bit console image with address
 # randomisation and no-execute data, importing only DLLs that every Windows has, carrying exactly
 # one manifest that asks for the invoker's rights, and whose entry really calls the subtraction
-# routine.
+# routine. A stripped executable, as packages ship it, has no symbols to find the entry by; it is
+# checked for having no debug sections and no symbol table instead.
 #
-# usage: check_pe_image.sh OBJDUMP WRESTOOL EXECUTABLE
+# usage: check_pe_image.sh OBJDUMP WRESTOOL EXECUTABLE [stripped]
 set -u
 objdump=$1
 wrestool=$2
 executable=$3
+form=${4:-built}
 
 fail() {
   echo "FAIL: $*" >&2
@@ -42,6 +44,13 @@ manifest=$("$wrestool" -x --raw --type=24 --name=1 "$executable")
 level=$(echo "$manifest" | grep -o '<requestedExecutionLevel[^>]*>')
 echo "$level" | grep -q 'level="asInvoker"' || fail "the manifest asks for [$level]"
 echo "$level" | grep -q 'uiAccess="false"' || fail "the manifest asks for [$level]"
+
+if [ "$form" = stripped ]; then
+  debug_sections=$("$objdump" -h "$executable" | awk '$2 ~ /^\.debug/ { print $2 }')
+  [ -z "$debug_sections" ] || fail "has debug sections: $(echo $debug_sections)"
+  "$objdump" -t "$executable" | grep -q '^\[ *[0-9]*\]' && fail "has a symbol table"
+  exit 0
+fi
 
 entry_code=$("$objdump" -d --no-show-raw-insn "$executable" | sed -n '/^[0-9a-f]* <wmain>:$/,/^$/p')
 [ -n "$entry_code" ] || fail "no wmain in the disassembly"

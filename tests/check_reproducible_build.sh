@@ -1,25 +1,52 @@
 #!/bin/sh
-# Builds the program twice from the same sources with one configure preset, in two build folders
-# of different paths, and checks that both builds give the same bytes.
+# Builds twice from the same sources with one configure preset, in two build folders of different
+# paths, some seconds apart and in different time zones, and checks that both builds give the same
+# bytes: the program, or with --pack every package and checksum file that cpack makes.
 #
 # usage: check_reproducible_build.sh PRESET PROGRAM_FILE_NAME   (run from the source folder)
+#        check_reproducible_build.sh --pack PRESET
 set -eu
+pack=false
+if [ "$1" = --pack ]; then
+  pack=true
+  shift
+fi
 preset=$1
-program=$2
 
 first=build/reproducible-$preset-first
 second=build/reproducible-$preset-second-with-a-longer-path
 for build_dir in "$first" "$second"; do
-  # A second apart at least, so that a time stamp taken at build time would show.
-  sleep 1
+  # Two seconds apart at least, so that a time stamp taken at build time would show, even in a zip
+  # file, which keeps time to two seconds.
+  sleep 2
+  case $build_dir in
+    "$first") zone=UTC0 ;;
+    *) zone=Asia/Kathmandu ;;
+  esac
   rm -rf "$build_dir"
   cmake --preset "$preset" -B "$build_dir" -DDIFFERENCE_BUILD_TESTS=OFF >/dev/null
-  cmake --build "$build_dir" --target difference >/dev/null
+  if $pack; then
+    cmake --build "$build_dir" >/dev/null
+    (cd "$build_dir" && TZ=$zone cpack >/dev/null)
+  else
+    TZ=$zone cmake --build "$build_dir" --target difference >/dev/null
+  fi
 done
 
-if ! cmp "$first/$program" "$second/$program"; then
-  echo "FAIL: the $preset builds differ" >&2
-  exit 1
+if $pack; then
+  files=$(cd "$first" && ls -- *.zip *.tar.gz *.deb *.sha256 2>/dev/null || true)
+  [ -n "$files" ] || { echo "FAIL: cpack made no packages in $first" >&2; exit 1; }
+  [ "$files" = "$(cd "$second" && ls -- *.zip *.tar.gz *.deb *.sha256 2>/dev/null || true)" ] ||
+    { echo "FAIL: the two $preset builds made different packages" >&2; exit 1; }
+else
+  files=$2
 fi
-echo "$preset: the two builds are byte-identical ($(sha256sum <"$first/$program" | cut -c1-16))"
+
+for file in $files; do
+  if ! cmp "$first/$file" "$second/$file"; then
+    echo "FAIL: the $preset builds differ in $file" >&2
+    exit 1
+  fi
+  echo "$preset: $file is byte-identical in both builds ($(sha256sum <"$first/$file" | cut -c1-16))"
+done
 rm -rf "$first" "$second"

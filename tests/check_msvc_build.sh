@@ -1,9 +1,12 @@
 #!/bin/sh
 # Configures the project for Visual Studio's command line, with clang-cl standing in for cl, and
-# checks in the generated build files that every object of every target, in every configuration,
-# is compiled for the static C runtime: one link must not mix it with the DLL runtime.
+# checks what can be checked without Windows:
+# - in the generated build files, that every object of every target, in every configuration, is
+#   compiled for the static C runtime: one link must not mix it with the DLL runtime;
+# - that the resource script compiles, as the Release build compiles it, to the version information
+#   and no manifest, since Microsoft's linker writes the manifest itself.
 #
-# usage: check_msvc_runtime.sh BUILD_DIR   (run from the source folder)
+# usage: check_msvc_build.sh BUILD_DIR   (run from the source folder; needs wrestool and python3)
 set -eu
 build_dir=$1
 
@@ -43,4 +46,17 @@ for config in $configs; do
     echo "$config: all $(echo "$runtimes" | grep -c .) objects use $wanted"
   fi
 done
-exit $status
+[ $status -eq 0 ] || exit $status
+
+# The resources alone, linked into an image that needs no C runtime, so that they can be read back.
+resources=src/CMakeFiles/difference.dir/Release/version.rc.res
+ninja -C "$build_dir" -f build-Release.ninja "$resources" >/dev/null
+image=$build_dir/resources-only.dll
+lld-link-14 /nologo /dll /noentry /machine:x64 "/out:$image" "$build_dir/$resources"
+cached() {
+  sed -n "s/^$1:[A-Z]*=//p" "$build_dir/CMakeCache.txt"
+}
+python3 tests/check_version_resource.py wrestool "$image" "$(cached CMAKE_PROJECT_VERSION)" \
+  "$(cached CMAKE_PROJECT_DESCRIPTION)"
+manifests=$(wrestool -l --type=24 "$image")
+[ -z "$manifests" ] || { echo "FAIL: the resource script adds a manifest: $manifests" >&2; exit 1; }

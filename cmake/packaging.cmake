@@ -1,0 +1,52 @@
+# The release packages, made by CPack from the install rules: a zip for Windows, and a tarball and a
+# Debian package for Linux. Their names carry the version that project() sets, and nothing else
+# does.
+set(CPACK_PACKAGE_VENDOR "The difference developers")
+set(CPACK_PACKAGE_CONTACT "difference maintainers <maintainers@users.noreply.c-seed-7e3dcad0.example>")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${PROJECT_DESCRIPTION}")
+set(CPACK_PACKAGE_DESCRIPTION
+  "A console program that works out 20 - 12 with a subtraction routine of its own and prints the \
+result, 8, on one line to standard output. It takes no options and reads no arguments, \
+environment or input; it exits 1, with a message, when the line cannot be written.")
+
+string(TOLOWER "${CMAKE_SYSTEM_PROCESSOR}" package_architecture)
+if(package_architecture STREQUAL "amd64")
+  set(package_architecture x86_64)
+endif()
+if(WIN32)
+  set(CPACK_GENERATOR ZIP)
+  set(package_system windows)
+else()
+  set(CPACK_GENERATOR TGZ DEB)
+  set(package_system linux)
+endif()
+set(CPACK_PACKAGE_FILE_NAME
+  "${PROJECT_NAME}-${PROJECT_VERSION}-${package_system}-${package_architecture}")
+
+# Programs in packages carry no symbols or debug information, stripped with the toolchain's own
+# strip; the build tree keeps them.
+set(CPACK_STRIP_FILES ON)
+# A <package>.sha256 beside each package, for sha256sum -c.
+set(CPACK_PACKAGE_CHECKSUM SHA256)
+
+# Packed as one component, the archives list their files in sorted order; packed whole, they would
+# follow the order in which the file system lists folders, which differs between file systems.
+set(CPACK_ARCHIVE_COMPONENT_INSTALL ON)
+set(CPACK_COMPONENTS_GROUPING ALL_COMPONENTS_IN_ONE)
+set(CPACK_COMPONENTS_ALL Unspecified)
+set(CPACK_COMPONENT_INCLUDE_TOPLEVEL_DIRECTORY ON)
+
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION utils)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+
+# Time stamps and the time zone are settled when packing, not when configuring, so that a build
+# folder that outlives new commits still packs with the time of the last one.
+configure_file(${CMAKE_CURRENT_LIST_DIR}/package_time.cmake.in package_time.cmake @ONLY)
+set(CPACK_PROJECT_CONFIG_FILE ${PROJECT_BINARY_DIR}/package_time.cmake)
+# Folder modes as umask 022 gives them, whatever the packer's umask.
+set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/package_modes.cmake)
+
+set(CPACK_VERBATIM_VARIABLES ON)
+include(CPack)

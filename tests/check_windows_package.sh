@@ -1,0 +1,57 @@
+#!/bin/sh
+# Checks the Windows zip that cpack made in a build folder: its checksum file, one top folder named
+# for the project's version with the program and README.md side by side, and a packaged program
+# that is stripped, keeps every property of the built one, carries the version information, and
+# prints its line under Wine.
+#
+# usage: check_windows_package.sh OBJDUMP WRESTOOL BUILD_DIR [CPACK]
+#   Given CPACK, the packages are made first, from BUILD_DIR into BUILD_DIR/package-check.
+#   Wine needs HOME, WINEPREFIX and WINEDEBUG set for a prefix of its own.
+set -u
+objdump=$1
+wrestool=$2
+build_dir=$3
+tests=$(cd "$(dirname "$0")" && pwd)
+
+fail() {
+  echo "FAIL: $*" >&2
+  exit 1
+}
+
+cached() {
+  sed -n "s/^$1:[A-Z]*=//p" "$build_dir/CMakeCache.txt"
+}
+version=$(cached CMAKE_PROJECT_VERSION)
+description=$(cached CMAKE_PROJECT_DESCRIPTION)
+[ -n "$version" ] || fail "no project version in $build_dir/CMakeCache.txt"
+
+package_dir=$build_dir
+if [ -n "${4:-}" ]; then
+  package_dir=$build_dir/package-check
+  rm -rf "$package_dir"
+  "$4" --config "$build_dir/CPackConfig.cmake" -B "$package_dir" >"$build_dir/package-check.log" 2>&1 ||
+    fail "cpack failed: $(cat "$build_dir/package-check.log")"
+fi
+
+top=difference-$version-windows-x86_64
+zip=$top.zip
+[ -f "$package_dir/$zip" ] || fail "no $zip in $package_dir: $(ls "$package_dir")"
+(cd "$package_dir" && sha256sum --check --quiet "$zip.sha256") || fail "$zip.sha256 does not check"
+
+entries=$(unzip -Z1 "$package_dir/$zip" | sort | tr '\n' ' ')
+[ "$entries" = "$top/README.md $top/difference.exe " ] || fail "$zip holds [$entries]"
+
+scratch=$(mktemp -d) || exit 1
+trap 'rm -rf "$scratch"' EXIT
+unzip -q "$package_dir/$zip" -d "$scratch" || fail "cannot unpack $zip"
+program=$scratch/$top/difference.exe
+
+sh "$tests/check_pe_image.sh" "$objdump" "$wrestool" "$program" stripped || exit 1
+python3 "$tests/check_version_resource.py" "$wrestool" "$program" "$version" "$description" >/dev/null ||
+  exit 1
+cmp -s "$scratch/$top/README.md" "$tests/../README.md" || fail "the packaged README.md differs"
+
+# Run from the unpacked folder, as a Windows user would.
+(cd "$scratch/$top" && STDERR_SHARED_WITH_EMULATOR=1 sh "$tests/run_program.sh" no_arguments crlf 8 \
+  -- wine ./difference.exe) || exit 1
+echo "$zip: checked"
