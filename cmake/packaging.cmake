@@ -43,8 +43,9 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 
 # Time stamps and the time zone are settled when packing, not when configuring, so that a build
 # folder that outlives new commits still packs with the time of the last one.
-configure_file(${CMAKE_CURRENT_LIST_DIR}/package_time.cmake.in package_time.cmake @ONLY)
-set(CPACK_PROJECT_CONFIG_FILE ${PROJECT_BINARY_DIR}/package_time.cmake)
+configure_file(${CMAKE_CURRENT_LIST_DIR}/package_reproducibility.cmake.in
+  package_reproducibility.cmake @ONLY)
+set(CPACK_PROJECT_CONFIG_FILE ${PROJECT_BINARY_DIR}/package_reproducibility.cmake)
 # Folder modes as umask 022 gives them, whatever the packer's umask.
 set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/package_modes.cmake)
 
