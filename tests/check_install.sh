@@ -21,7 +21,8 @@ fail() {
 
 "$cmake" --install "$build_dir" --prefix "$prefix" >/dev/null || exit 1
 program=$program_dir/$(basename "$built_program")
-cmp -s "$prefix/$program" "$built_program" || fail "$program is missing or differs from $built_program"
+cmp -s "$prefix/$program" "$built_program" ||
+  fail "$program is missing or differs from $built_program"
 for document in "$@"; do
   [ -s "$prefix/$document" ] || fail "$document is missing or empty"
 done

@@ -11,28 +11,12 @@ build_dir=$1
 tests=$(cd "$(dirname "$0")" && pwd)
 source_dir=$(dirname "$tests")
 
-fail() {
-  echo "FAIL: $*" >&2
-  exit 1
-}
-
-cached() {
-  sed -n "s/^$1:[A-Z]*=//p" "$build_dir/CMakeCache.txt"
-}
-version=$(cached CMAKE_PROJECT_VERSION)
-description=$(cached CMAKE_PROJECT_DESCRIPTION)
-[ -n "$version" ] || fail "no project version in $build_dir/CMakeCache.txt"
-
-package_dir=$build_dir
-if [ -n "${2:-}" ]; then
-  package_dir=$build_dir/package-check
-  rm -rf "$package_dir"
-  "$2" --config "$build_dir/CPackConfig.cmake" -B "$package_dir" >"$build_dir/package-check.log" 2>&1 ||
-    fail "cpack failed: $(cat "$build_dir/package-check.log")"
-fi
+cpack=${2:-}
+. "$tests/packages_to_check.sh"
 
 # Every time stamp in a package is the last commit's, unless the builder sets one.
-epoch=${SOURCE_DATE_EPOCH:-$(git -C "$source_dir" log -1 --format=%ct 2>/dev/null || echo 315532800)}
+commit_time=$(git -C "$source_dir" log -1 --format=%ct 2>/dev/null || echo 315532800)
+epoch=${SOURCE_DATE_EPOCH:-$commit_time}
 stamp=$(TZ=UTC0 date -d "@$epoch" '+%Y-%m-%d %H:%M:%S')
 stamp_to_the_minute=${stamp%:*}
 
@@ -42,8 +26,8 @@ trap 'rm -rf "$scratch"' EXIT
 # A program as packaged: stripped, and printing its line.
 check_program() {
   sections=$(readelf -S -W "$1") || fail "readelf cannot read $1"
-  echo "$sections" | grep -Eq '[[:space:]]\.(symtab|debug_[a-z_]*)[[:space:]]' &&
-    fail "$1 is not stripped: $(echo "$sections" | grep -Eo '\.(symtab|debug_[a-z_]*)' | tr '\n' ' ')"
+  unstripped=$(echo "$sections" | grep -Eo '[[:space:]]\.(symtab|debug_[a-z_]*)[[:space:]]')
+  [ -z "$unstripped" ] || fail "$1 is not stripped: it has$(echo $unstripped | sed 's/^/ /')"
   sh "$tests/run_program.sh" no_arguments lf 8 -- "$1" || exit 1
 }
 # A manual page as packaged: it lints clean and renders.
@@ -61,7 +45,8 @@ check_manual_page() {
 top=difference-$version-linux-x86_64
 tarball=$top.tar.gz
 [ -f "$package_dir/$tarball" ] || fail "no $tarball in $package_dir: $(ls "$package_dir")"
-(cd "$package_dir" && sha256sum --check --quiet "$tarball.sha256") || fail "$tarball.sha256 does not check"
+(cd "$package_dir" && sha256sum --check --quiet "$tarball.sha256") ||
+  fail "$tarball.sha256 does not check"
 TZ=UTC0 tar -tvzf "$package_dir/$tarball" --numeric-owner --full-time >"$scratch/listing" ||
   fail "cannot list $tarball"
 # mode owner size date time name
@@ -99,7 +84,8 @@ for expected in Package=difference Version=$version Architecture=amd64 Section=u
   name=${expected%%=*}
   [ "$(field "$name")" = "${expected#*=}" ] || fail "$deb: $name is [$(field "$name")]"
 done
-field Maintainer | grep -Eq '^[^<>]+ <[^<>@ ]+@[^<>@ ]+>$' || fail "$deb: Maintainer is [$(field Maintainer)]"
+field Maintainer | grep -Eq '^[^<>]+ <[^<>@ ]+@[^<>@ ]+>$' ||
+  fail "$deb: Maintainer is [$(field Maintainer)]"
 field Depends | grep -Eq '^libc6( \(>= [0-9.]+\))?$' || fail "$deb: Depends is [$(field Depends)]"
 [ "$(field Description | head -n 1)" = "$description" ] ||
   fail "$deb: the short description is [$(field Description | head -n 1)]"

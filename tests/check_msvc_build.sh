@@ -13,7 +13,8 @@ build_dir=$1
 # The four configurations that Visual Studio's solutions have.
 configs="Debug Release RelWithDebInfo MinSizeRel"
 rm -rf "$build_dir"
-cmake -S . -B "$build_dir" -G "Ninja Multi-Config" -DCMAKE_CONFIGURATION_TYPES="$(echo $configs | tr ' ' ';')" \
+cmake -S . -B "$build_dir" -G "Ninja Multi-Config" \
+  -DCMAKE_CONFIGURATION_TYPES="$(echo $configs | tr ' ' ';')" \
   --toolchain cmake/clang-cl-configure-only.cmake -DDIFFERENCE_BUILD_TESTS=ON >/dev/null
 
 status=0
@@ -27,7 +28,10 @@ for config in $configs; do
   # Each C or C++ compile statement names its object, and its FLAGS line follows: one line per
   # object, with the runtime options it is compiled with.
   runtimes=$(awk '
-    /^build / { object = ""; if ($3 ~ /^(C|CXX)_COMPILER__/) { object = $2; sub(/:$/, "", object) } }
+    /^build / {
+      object = ""
+      if ($3 ~ /^(C|CXX)_COMPILER__/) { object = $2; sub(/:$/, "", object) }
+    }
     object != "" && /^  FLAGS = / {
       line = object ":"
       for (i = 3; i <= NF; i++) if ($i ~ /^[-\/]M[DT]d?$/) line = line " " $i
@@ -35,7 +39,8 @@ for config in $configs; do
       object = ""
     }' "$rules")
   for needed in subtraction.dir/$config/subtract.cpp.obj difference.dir/$config/main.cpp.obj; do
-    echo "$runtimes" | grep -qF "/$needed:" || { echo "FAIL ($config): no object $needed" >&2; status=1; }
+    echo "$runtimes" | grep -qF "/$needed:" ||
+      { echo "FAIL ($config): no object $needed" >&2; status=1; }
   done
   bad=$(echo "$runtimes" | grep -v ": $wanted\$" || true)
   if [ -n "$bad" ]; then

@@ -13,25 +13,8 @@ wrestool=$2
 build_dir=$3
 tests=$(cd "$(dirname "$0")" && pwd)
 
-fail() {
-  echo "FAIL: $*" >&2
-  exit 1
-}
-
-cached() {
-  sed -n "s/^$1:[A-Z]*=//p" "$build_dir/CMakeCache.txt"
-}
-version=$(cached CMAKE_PROJECT_VERSION)
-description=$(cached CMAKE_PROJECT_DESCRIPTION)
-[ -n "$version" ] || fail "no project version in $build_dir/CMakeCache.txt"
-
-package_dir=$build_dir
-if [ -n "${4:-}" ]; then
-  package_dir=$build_dir/package-check
-  rm -rf "$package_dir"
-  "$4" --config "$build_dir/CPackConfig.cmake" -B "$package_dir" >"$build_dir/package-check.log" 2>&1 ||
-    fail "cpack failed: $(cat "$build_dir/package-check.log")"
-fi
+cpack=${4:-}
+. "$tests/packages_to_check.sh"
 
 top=difference-$version-windows-x86_64
 zip=$top.zip
@@ -47,11 +30,11 @@ unzip -q "$package_dir/$zip" -d "$scratch" || fail "cannot unpack $zip"
 program=$scratch/$top/difference.exe
 
 sh "$tests/check_pe_image.sh" "$objdump" "$wrestool" "$program" stripped || exit 1
-python3 "$tests/check_version_resource.py" "$wrestool" "$program" "$version" "$description" >/dev/null ||
-  exit 1
+python3 "$tests/check_version_resource.py" "$wrestool" "$program" "$version" "$description" \
+  >/dev/null || exit 1
 cmp -s "$scratch/$top/README.md" "$tests/../README.md" || fail "the packaged README.md differs"
 
 # Run from the unpacked folder, as a Windows user would.
-(cd "$scratch/$top" && STDERR_SHARED_WITH_EMULATOR=1 sh "$tests/run_program.sh" no_arguments crlf 8 \
-  -- wine ./difference.exe) || exit 1
+(cd "$scratch/$top" && STDERR_SHARED_WITH_EMULATOR=1 \
+  sh "$tests/run_program.sh" no_arguments crlf 8 -- wine ./difference.exe) || exit 1
 echo "$zip: checked"
