@@ -4,10 +4,12 @@
 set(CPACK_PACKAGE_VENDOR "The difference developers")
 set(CPACK_PACKAGE_CONTACT "difference maintainers <maintainers@users.noreply.c-seed-7e3dcad0.example>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${PROJECT_DESCRIPTION}")
-set(CPACK_PACKAGE_DESCRIPTION
-  "A console program that works out 20 - 12 with a subtraction routine of its own and prints the \
-result, 8, on one line to standard output. It takes no options and reads no arguments, \
-environment or input; it exits 1, with a message, when the line cannot be written.")
+# Lines of less than 80 columns, as Debian's package descriptions want them.
+string(JOIN "\n" CPACK_PACKAGE_DESCRIPTION
+  "A console program that works out 20 - 12 with a subtraction routine of its"
+  "own and prints the result, 8, on one line to standard output. It takes no"
+  "options and reads no arguments, environment or input; it exits 1, with a"
+  "message, when the line cannot be written.")
 
 string(TOLOWER "${CMAKE_SYSTEM_PROCESSOR}" package_architecture)
 if(package_architecture STREQUAL "amd64")
