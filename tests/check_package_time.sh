@@ -1,0 +1,22 @@
+#!/bin/sh
+# Checks that the packages take their time stamps from the last commit when they are packed, not
+# when the build folder was configured: in a clone, a commit made after configuring must move them.
+# It is dated a day before the one it follows, so that no time stamp lies in the future.
+#
+# usage: check_package_time.sh WORK_DIR   (run from the source folder of a git checkout)
+set -eu
+work_dir=$1
+unset SOURCE_DATE_EPOCH
+
+rm -rf "$work_dir"
+git clone --quiet . "$work_dir/source"
+cd "$work_dir/source"
+cmake --preset package -B ../build >/dev/null
+cmake --build ../build >/dev/null
+
+earlier=$(($(git log -1 --format=%ct) - 86400))
+GIT_COMMITTER_DATE="@$earlier +0000" git -c user.name=check -c user.email=check@localhost \
+  commit --quiet --allow-empty -m "A commit made after configuring"
+sh tests/check_linux_packages.sh ../build cpack
+cd - >/dev/null
+rm -rf "$work_dir"
