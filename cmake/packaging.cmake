@@ -2,7 +2,8 @@
 # Debian package for Linux. Their names carry the version that project() sets, and nothing else
 # does.
 set(CPACK_PACKAGE_VENDOR "The difference developers")
-set(CPACK_PACKAGE_CONTACT "difference maintainers <maintainers@users.noreply.c-seed-7e3dcad0.example>")
+set(CPACK_PACKAGE_CONTACT
+  "difference maintainers <maintainers@users.noreply.c-seed-7e3dcad0.example>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${PROJECT_DESCRIPTION}")
 # Lines of less than 80 columns, as Debian's package descriptions want them.
 string(JOIN "\n" CPACK_PACKAGE_DESCRIPTION
