@@ -15,7 +15,10 @@ cpack=${2:-}
 . "$tests/packages_to_check.sh"
 
 # Every time stamp in a package is the last commit's, unless the builder sets one.
-commit_time=$(git -C "$source_dir" log -1 --format=%ct 2>/dev/null || echo 315532800)
+commit_time=315532800
+if [ -e "$source_dir/.git" ]; then
+  commit_time=$(git -C "$source_dir" log -1 --format=%ct 2>/dev/null || echo 315532800)
+fi
 epoch=${SOURCE_DATE_EPOCH:-$commit_time}
 stamp=$(TZ=UTC0 date -d "@$epoch" '+%Y-%m-%d %H:%M:%S')
 stamp_to_the_minute=${stamp%:*}
