@@ -1,7 +1,6 @@
 # The release packages, made by CPack from the install rules: a zip for Windows, and a tarball and a
 # Debian package for Linux. Their names carry the version that project() sets, and nothing else
 # does.
-set(CPACK_PACKAGE_VENDOR "The difference developers")
 set(CPACK_PACKAGE_CONTACT
   "difference maintainers <maintainers@users.noreply.c-seed-7e3dcad0.example>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${PROJECT_DESCRIPTION}")
