@@ -1,6 +1,7 @@
 # The release packages, made by CPack from the install rules: a zip for Windows, and a tarball and a
 # Debian package for Linux. Their names carry the version that project() sets, and nothing else
-# does.
+# does. The Linux tarball holds the portable program, the Debian package the one that links the
+# system's C library, as Debian's own packages do.
 set(CPACK_PACKAGE_CONTACT
   "difference maintainers <maintainers@users.noreply.c-seed-7e3dcad0.example>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${PROJECT_DESCRIPTION}")
@@ -11,9 +12,14 @@ string(JOIN "\n" CPACK_PACKAGE_DESCRIPTION
   "options and reads no arguments, environment or input; it exits 1, with a"
   "message, when the line cannot be written.")
 
+# The architecture as archive names and as Debian spell it.
 string(TOLOWER "${CMAKE_SYSTEM_PROCESSOR}" package_architecture)
-if(package_architecture STREQUAL "amd64")
+if(package_architecture MATCHES "^(amd64|x86_64)$")
   set(package_architecture x86_64)
+  set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE amd64)
+elseif(package_architecture MATCHES "^(arm64|aarch64)$")
+  set(package_architecture aarch64)
+  set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE arm64)
 endif()
 if(WIN32)
   set(CPACK_GENERATOR ZIP)
@@ -31,23 +37,39 @@ set(CPACK_STRIP_FILES ON)
 # A <package>.sha256 beside each package, for sha256sum -c.
 set(CPACK_PACKAGE_CHECKSUM SHA256)
 
-# Packed as one component, the archives list their files in sorted order; packed whole, they would
-# follow the order in which the file system lists folders, which differs between file systems.
+# Each package is packed from the components it needs, all in one file. Packed by component, the
+# archives also list their files in sorted order; packed whole, they would follow the order in
+# which the file system lists folders, which differs between file systems.
 set(CPACK_ARCHIVE_COMPONENT_INSTALL ON)
+set(CPACK_DEB_COMPONENT_INSTALL ON)
 set(CPACK_COMPONENTS_GROUPING ALL_COMPONENTS_IN_ONE)
-set(CPACK_COMPONENTS_ALL Unspecified)
 set(CPACK_COMPONENT_INCLUDE_TOPLEVEL_DIRECTORY ON)
+if(WIN32)
+  set(CPACK_COMPONENTS_ALL program documentation)
+else()
+  set(package_components_TGZ portable_program documentation)
+  set(package_components_DEB program documentation debian_documentation)
+
+  # What Debian wants of a package beside the program and its manual: the copyright, in Debian's
+  # format, and the changelog, made when packing.
+  install(FILES ${PROJECT_SOURCE_DIR}/doc/copyright DESTINATION ${CMAKE_INSTALL_DOCDIR}
+    COMPONENT debian_documentation EXCLUDE_FROM_ALL)
+  configure_file(${CMAKE_CURRENT_LIST_DIR}/debian_changelog.cmake.in debian_changelog.cmake @ONLY)
+  install(SCRIPT ${PROJECT_BINARY_DIR}/debian_changelog.cmake
+    COMPONENT debian_documentation EXCLUDE_FROM_ALL)
+endif()
 
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 
-# Time stamps and the time zone are settled when packing, not when configuring, so that a build
-# folder that outlives new commits still packs with the time of the last one.
-configure_file(${CMAKE_CURRENT_LIST_DIR}/package_reproducibility.cmake.in
-  package_reproducibility.cmake @ONLY)
-set(CPACK_PROJECT_CONFIG_FILE ${PROJECT_BINARY_DIR}/package_reproducibility.cmake)
+# Time stamps, the time zone and each package's components are settled when packing, not when
+# configuring, so that a build folder that outlives new commits still packs with the time of the
+# last one.
+configure_file(${CMAKE_CURRENT_LIST_DIR}/cpack_project_config.cmake.in
+  cpack_project_config.cmake @ONLY)
+set(CPACK_PROJECT_CONFIG_FILE ${PROJECT_BINARY_DIR}/cpack_project_config.cmake)
 # Folder modes as umask 022 gives them, whatever the packer's umask.
 set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/package_modes.cmake)
 

@@ -1,37 +1,43 @@
 #!/bin/sh
-# Checks the Linux packages that cpack made in a build folder: their checksum files; a tarball with
-# one top folder named for the project's version, in the install layout, owned by root, with fixed
-# modes and the packing time; a Debian package with its control fields and files under /usr; and
-# in both a stripped program that prints its line, the README and a manual page that lints clean.
+# Checks the Linux packages that cpack made for one architecture: their checksum files; a tarball
+# with one top folder named for the project's version and architecture, in the install layout,
+# with the portable program; a Debian package with its control fields, its files under /usr, the
+# program that links the system's C library, and a copyright file and a changelog of Debian's
+# formats. Both are owned by root, with fixed modes and the time stamp TIME (seconds since the
+# epoch); their programs are stripped, pass every case of the process table and have the linkage
+# their package promises, and their manual page lints clean.
 #
-# usage: check_linux_packages.sh BUILD_DIR [CPACK]
-#   Given CPACK, the packages are made first, from BUILD_DIR into BUILD_DIR/package-check.
+# usage: check_linux_packages.sh [--pack CPACK] BUILD_DIR PACKAGE_DIR TIME ARCHITECTURE
+#          DEB_ARCHITECTURE DEB_LINKAGE [EMULATOR...]
+#   ARCHITECTURE is as archive names spell it (x86_64, aarch64), DEB_ARCHITECTURE as Debian does
+#   (amd64, arm64). DEB_LINKAGE is the Debian package's program's for check_elf_linkage.sh:
+#   dynamic, or dynamic-unoptimised from a debug build. EMULATOR runs the programs of another
+#   architecture.
 set -u
-build_dir=$1
 tests=$(cd "$(dirname "$0")" && pwd)
 source_dir=$(dirname "$tests")
-
-cpack=${2:-}
+. "$tests/common.sh"
 . "$tests/packages_to_check.sh"
+time=$1
+architecture=$2
+deb_architecture=$3
+deb_linkage=$4
+shift 4
+# "$@" is now the emulator, if any.
 
-# Every time stamp in a package is the last commit's, unless the builder sets one.
-commit_time=315532800
-if [ -e "$source_dir/.git" ]; then
-  commit_time=$(git -C "$source_dir" log -1 --format=%ct 2>/dev/null || echo 315532800)
-fi
-epoch=${SOURCE_DATE_EPOCH:-$commit_time}
-stamp=$(TZ=UTC0 date -d "@$epoch" '+%Y-%m-%d %H:%M:%S')
+stamp=$(TZ=UTC0 date -d "@$time" '+%Y-%m-%d %H:%M:%S') || fail "no time: [$time]"
 stamp_to_the_minute=${stamp%:*}
+make_scratch
 
-scratch=$(mktemp -d) || exit 1
-trap 'rm -rf "$scratch"' EXIT
-
-# A program as packaged: stripped, and printing its line.
+# A program as packaged: stripped, linked as its package promises, and behaving as built.
+# usage: check_program PROGRAM LINKAGE [EMULATOR...]
 check_program() {
-  sections=$(readelf -S -W "$1") || fail "readelf cannot read $1"
-  unstripped=$(echo "$sections" | grep -Eo '[[:space:]]\.(symtab|debug_[a-z_]*)[[:space:]]')
-  [ -z "$unstripped" ] || fail "$1 is not stripped: it has$(echo $unstripped | sed 's/^/ /')"
-  sh "$tests/run_program.sh" no_arguments lf 8 -- "$1" || exit 1
+  program=$1
+  sh "$tests/check_elf_linkage.sh" readelf objdump "$program" "$2" stripped || exit 1
+  shift 2
+  for case in $(sh "$tests/run_program.sh" --list); do
+    sh "$tests/run_program.sh" "$case" lf 8 -- "$@" "$program" || fail "$program fails $case"
+  done
 }
 # A manual page as packaged: it lints clean and renders.
 check_manual_page() {
@@ -43,9 +49,15 @@ check_manual_page() {
     grep -q "^$section\$" "$scratch/page.txt" || fail "the manual page has no $section section"
   done
 }
+# The entries of a package listing against the expected ones, in mode, path order.
+expect_entries() {
+  diff "$2" "$3" >"$scratch/diff" ||
+    fail "$1 holds other entries than expected (- expected, + found):
+$(cat "$scratch/diff")"
+}
 
 # The tarball.
-top=difference-$version-linux-x86_64
+top=difference-$version-linux-$architecture
 tarball=$top.tar.gz
 [ -f "$package_dir/$tarball" ] || fail "no $tarball in $package_dir: $(ls "$package_dir")"
 (cd "$package_dir" && sha256sum --check --quiet "$tarball.sha256") ||
@@ -65,30 +77,29 @@ drwxr-xr-x 0/0 $stamp $top/share/man/
 drwxr-xr-x 0/0 $stamp $top/share/man/man1/
 -rw-r--r-- 0/0 $stamp $top/share/man/man1/difference.1.gz
 LIST
-diff "$scratch/expected" "$scratch/entries" >"$scratch/diff" ||
-  fail "$tarball holds other entries than expected (- expected, + found):
-$(cat "$scratch/diff")"
+expect_entries "$tarball" "$scratch/expected" "$scratch/entries"
 mkdir "$scratch/tarball"
 tar -xzf "$package_dir/$tarball" -C "$scratch/tarball" || fail "cannot unpack $tarball"
-check_program "$scratch/tarball/$top/bin/difference"
+check_program "$scratch/tarball/$top/bin/difference" static "$@"
 check_manual_page "$scratch/tarball/$top/share/man/man1/difference.1.gz"
 cmp -s "$scratch/tarball/$top/share/doc/difference/README.md" "$source_dir/README.md" ||
   fail "the README.md in $tarball differs"
 
 # The Debian package.
-deb=difference_${version}_amd64.deb
+deb=difference_${version}_$deb_architecture.deb
 [ -f "$package_dir/$deb" ] || fail "no $deb in $package_dir: $(ls "$package_dir")"
 (cd "$package_dir" && sha256sum --check --quiet "$deb.sha256") || fail "$deb.sha256 does not check"
 field() {
   dpkg-deb --field "$package_dir/$deb" "$1"
 }
-for expected in Package=difference Version=$version Architecture=amd64 Section=utils \
-    Priority=optional; do
+for expected in Package=difference Version=$version Architecture=$deb_architecture \
+    Section=utils Priority=optional; do
   name=${expected%%=*}
   [ "$(field "$name")" = "${expected#*=}" ] || fail "$deb: $name is [$(field "$name")]"
 done
-field Maintainer | grep -Eq '^[^<>]+ <[^<>@ ]+@[^<>@ ]+>$' ||
-  fail "$deb: Maintainer is [$(field Maintainer)]"
+maintainer=$(field Maintainer)
+echo "$maintainer" | grep -Eq '^[^<>]+ <[^<>@ ]+@[^<>@ ]+>$' ||
+  fail "$deb: Maintainer is [$maintainer]"
 field Depends | grep -Eq '^libc6( \(>= [0-9.]+\))?$' || fail "$deb: Depends is [$(field Depends)]"
 [ "$(field Description | head -n 1)" = "$description" ] ||
   fail "$deb: the short description is [$(field Description | head -n 1)]"
@@ -106,18 +117,33 @@ drwxr-xr-x ./usr/share/
 drwxr-xr-x ./usr/share/doc/
 drwxr-xr-x ./usr/share/doc/difference/
 -rw-r--r-- ./usr/share/doc/difference/README.md
+-rw-r--r-- ./usr/share/doc/difference/changelog.gz
+-rw-r--r-- ./usr/share/doc/difference/copyright
 drwxr-xr-x ./usr/share/man/
 drwxr-xr-x ./usr/share/man/man1/
 -rw-r--r-- ./usr/share/man/man1/difference.1.gz
 LIST
-diff "$scratch/deb-expected" "$scratch/deb-entries" >"$scratch/diff" ||
-  fail "$deb holds other entries than expected (- expected, + found):
-$(cat "$scratch/diff")"
+expect_entries "$deb" "$scratch/deb-expected" "$scratch/deb-entries"
 dpkg-deb --extract "$package_dir/$deb" "$scratch/deb" || fail "cannot unpack $deb"
-check_program "$scratch/deb/usr/bin/difference"
-cmp -s "$scratch/deb/usr/bin/difference" "$scratch/tarball/$top/bin/difference" ||
-  fail "the programs in $deb and $tarball differ"
+docs=$scratch/deb/usr/share/doc/difference
+check_program "$scratch/deb/usr/bin/difference" "$deb_linkage" "$@"
 cmp -s "$scratch/deb/usr/share/man/man1/difference.1.gz" \
   "$scratch/tarball/$top/share/man/man1/difference.1.gz" ||
   fail "the manual pages in $deb and $tarball differ"
+cmp -s "$docs/README.md" "$source_dir/README.md" || fail "the README.md in $deb differs"
+cmp -s "$docs/copyright" "$source_dir/doc/copyright" || fail "the copyright file in $deb differs"
+
+# The changelog: Debian's format, its newest entry for this version, by the package's maintainer,
+# dated with the package's time stamp.
+gzip -dc "$docs/changelog.gz" >"$scratch/changelog" || fail "$deb: changelog.gz does not unpack"
+changelog() {
+  dpkg-parsechangelog --file "$scratch/changelog" --show-field "$1" 2>"$scratch/parse.err" ||
+    fail "$deb: the changelog does not parse: $(cat "$scratch/parse.err")"
+}
+[ "$(changelog Version)" = "$version" ] ||
+  fail "$deb: the changelog's newest version is [$(changelog Version)], not $version"
+[ "$(changelog Maintainer)" = "$maintainer" ] ||
+  fail "$deb: the changelog's newest entry is by [$(changelog Maintainer)], not $maintainer"
+[ "$(changelog Timestamp)" = "$time" ] ||
+  fail "$deb: the changelog's newest entry is dated [$(changelog Date)], not $stamp UTC"
 echo "$tarball, $deb: checked"

@@ -7,15 +7,11 @@
 #
 # usage: check_pe_image.sh OBJDUMP WRESTOOL EXECUTABLE [stripped]
 set -u
+. "$(dirname "$0")/common.sh"
 objdump=$1
 wrestool=$2
 executable=$3
 form=${4:-built}
-
-fail() {
-  echo "FAIL: $*" >&2
-  exit 1
-}
 
 headers=$("$objdump" -p "$executable") || fail "objdump cannot read $executable"
 has_header() {

@@ -5,12 +5,12 @@
 #
 # usage: check_startup_cost.sh PERCENT_ALLOWED PROGRAM REFERENCE_PROGRAM
 set -u
+. "$(dirname "$0")/common.sh"
 percent_allowed=$1
 program=$2
 reference=$3
 
-scratch=$(mktemp -d) || exit 1
-trap 'rm -rf "$scratch"' EXIT
+make_scratch
 
 # Debug information is never loaded to run a program, and this valgrind cannot read every format
 # of it, so both are measured stripped of it. Both run alike, with an empty environment, since the
@@ -20,11 +20,7 @@ instructions() {
   env -i valgrind --tool=callgrind --callgrind-out-file=/dev/null "$scratch/measured" \
     2>"$scratch/valgrind.log" >/dev/null
   count=$(sed -n 's/^==[0-9]*== Collected : \([0-9]*\)$/\1/p' "$scratch/valgrind.log")
-  [ -n "$count" ] || {
-    echo "FAIL: callgrind gave no count for $1:" >&2
-    cat "$scratch/valgrind.log" >&2
-    return 1
-  }
+  [ -n "$count" ] || fail "callgrind gave no count for $1: $(cat "$scratch/valgrind.log")"
   echo "$count"
 }
 
@@ -32,8 +28,6 @@ program_count=$(instructions "$program") || exit 1
 reference_count=$(instructions "$reference") || exit 1
 
 echo "instructions: program $program_count, C reference $reference_count"
-if [ $((program_count * 100)) -gt $((reference_count * (100 + percent_allowed))) ]; then
-  echo "FAIL: more than $percent_allowed% over the reference" >&2
-  exit 1
-fi
+[ $((program_count * 100)) -le $((reference_count * (100 + percent_allowed))) ] ||
+  fail "more than $percent_allowed% over the reference"
 exit 0

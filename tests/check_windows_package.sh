@@ -1,20 +1,17 @@
 #!/bin/sh
-# Checks the Windows zip that cpack made in a build folder: its checksum file, one top folder named
-# for the project's version with the program and README.md side by side, and a packaged program
-# that is stripped, keeps every property of the built one, carries the version information, and
-# prints its line under Wine.
+# Checks the Windows zip that cpack made: its checksum file, one top folder named for the project's
+# version with the program and README.md side by side, and a packaged program that is stripped,
+# keeps every property of the built one, carries the version information, and prints its line
+# under Wine.
 #
-# usage: check_windows_package.sh OBJDUMP WRESTOOL BUILD_DIR [CPACK]
-#   Given CPACK, the packages are made first, from BUILD_DIR into BUILD_DIR/package-check.
-#   Wine needs HOME, WINEPREFIX and WINEDEBUG set for a prefix of its own.
+# usage: check_windows_package.sh [--pack CPACK] BUILD_DIR PACKAGE_DIR OBJDUMP WRESTOOL
+#   Wine needs a prefix of its own: run this through with_wine_prefix.sh.
 set -u
+tests=$(cd "$(dirname "$0")" && pwd)
+. "$tests/common.sh"
+. "$tests/packages_to_check.sh"
 objdump=$1
 wrestool=$2
-build_dir=$3
-tests=$(cd "$(dirname "$0")" && pwd)
-
-cpack=${4:-}
-. "$tests/packages_to_check.sh"
 
 top=difference-$version-windows-x86_64
 zip=$top.zip
@@ -24,8 +21,7 @@ zip=$top.zip
 entries=$(unzip -Z1 "$package_dir/$zip" | sort | tr '\n' ' ')
 [ "$entries" = "$top/README.md $top/difference.exe " ] || fail "$zip holds [$entries]"
 
-scratch=$(mktemp -d) || exit 1
-trap 'rm -rf "$scratch"' EXIT
+make_scratch
 unzip -q "$package_dir/$zip" -d "$scratch" || fail "cannot unpack $zip"
 program=$scratch/$top/difference.exe
 

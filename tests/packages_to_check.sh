@@ -1,25 +1,24 @@
-# Sourced by the package checks, with build_dir and cpack set (cpack may be empty). Reads the
-# project's version and description from the build folder's cache, and sets package_dir to where
-# the packages are: the build folder itself or, given cpack, a folder of the build tree that the
-# packages are first made in. Defines fail.
+# Sourced by the package checks, after common.sh, with their arguments: [--pack CPACK] BUILD_DIR
+# PACKAGE_DIR, and then the check's own. Reads the project's version and description from the
+# build folder's cache into version and description, sets build_dir and package_dir, and leaves
+# the check's own arguments in "$@". Given --pack, the build folder is first packed by CPACK into
+# PACKAGE_DIR, emptied beforehand.
+cpack=
+if [ "$1" = --pack ]; then
+  cpack=$2
+  shift 2
+fi
+build_dir=$1
+package_dir=$2
+shift 2
 
-fail() {
-  echo "FAIL: $*" >&2
-  exit 1
-}
-
-cached() {
-  sed -n "s/^$1:[A-Z]*=//p" "$build_dir/CMakeCache.txt"
-}
-version=$(cached CMAKE_PROJECT_VERSION)
-description=$(cached CMAKE_PROJECT_DESCRIPTION)
+version=$(cached "$build_dir" CMAKE_PROJECT_VERSION)
+description=$(cached "$build_dir" CMAKE_PROJECT_DESCRIPTION)
 [ -n "$version" ] || fail "no project version in $build_dir/CMakeCache.txt"
 
-package_dir=$build_dir
 if [ -n "$cpack" ]; then
-  package_dir=$build_dir/package-check
   rm -rf "$package_dir"
-  log=$build_dir/package-check.log
+  log=$package_dir.log
   "$cpack" --config "$build_dir/CPackConfig.cmake" -B "$package_dir" >"$log" 2>&1 ||
     fail "cpack failed: $(cat "$log")"
 fi

@@ -3,24 +3,24 @@
 # on standard output and standard error, and the exit status.
 #
 # usage: run_program.sh CASE LINE_END EXPECTED_STDOUT_TEXT -- COMMAND...
+#        run_program.sh --list   (the names of the cases, one a line)
 #   LINE_END is "lf", or "crlf" for a program whose text streams turn a line feed into CR LF.
 #   COMMAND is the program, behind an emulator if it needs one.
 # An emulator that writes its own diagnostics to the program's standard error sets
 # STDERR_SHARED_WITH_EMULATOR=1: standard error is then only searched for the program's own line.
 set -u
+. "$(dirname "$0")/common.sh"
 
-case_name=$1
+if [ "$1" = --list ]; then
+  sed -n 's/^  \([a-z_]*\))$/\1/p' "$0"
+  exit 0
+fi
+
+check_name=$1
 line_end=$2
 expected_text=$3
 shift 4
-
-scratch=$(mktemp -d) || exit 1
-trap 'rm -rf "$scratch"' EXIT
-
-fail() {
-  echo "FAIL ($case_name): $*" >&2
-  exit 1
-}
+make_scratch
 
 hex() {
   od -An -v -tx1 "$1" | tr -s ' \n' '  ' | sed 's/^ //; s/ $//'
@@ -67,7 +67,7 @@ expect_write_error() {
   fi
 }
 
-case $case_name in
+case $check_name in
   no_arguments)
     "$@" >"$scratch/out" 2>"$scratch/err"
     expect_success $?
@@ -87,14 +87,8 @@ case $case_name in
     expect_success $?
     ;;
   empty_environment)
-    # An emulator may need a few variables of its own; they are named in KEEP_ENVIRONMENT.
-    kept=
-    for name in ${KEEP_ENVIRONMENT:-}; do
-      eval "value=\${$name:-}"
-      kept="$kept $name=$value"
-    done
-    # shellcheck disable=SC2086 # the kept assignments are meant to split
-    env -i $kept "$@" >"$scratch/out" 2>"$scratch/err"
+    # An emulator that needs variables of its own sets them itself, behind env -i.
+    env -i "$@" >"$scratch/out" 2>"$scratch/err"
     expect_success $?
     ;;
   input_left_unread)

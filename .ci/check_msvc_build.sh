@@ -1,7 +1,7 @@
 #!/bin/sh
 # Configures the project for Visual Studio's command line, with clang-cl standing in for cl, and
 # checks what can be checked without Windows:
-# - in the generated build files, that every object of every target, in every configuration, is
+# - in the compilation database, that every object of every target, in every configuration, is
 #   compiled for the static C runtime: one link must not mix it with the DLL runtime;
 # - that the resource script compiles, as the Release build compiles it, to the version information
 #   and no manifest, since Microsoft's linker writes the manifest itself.
@@ -9,13 +9,29 @@
 # usage: check_msvc_build.sh BUILD_DIR   (run from the source folder; needs wrestool and python3)
 set -eu
 build_dir=$1
+ci=$(dirname "$0")
 
 # The four configurations that Visual Studio's solutions have.
 configs="Debug Release RelWithDebInfo MinSizeRel"
 rm -rf "$build_dir"
 cmake -S . -B "$build_dir" -G "Ninja Multi-Config" \
-  -DCMAKE_CONFIGURATION_TYPES="$(echo $configs | tr ' ' ';')" \
-  --toolchain cmake/clang-cl-configure-only.cmake -DDIFFERENCE_BUILD_TESTS=ON >/dev/null
+  -DCMAKE_CONFIGURATION_TYPES="$(echo $configs | tr ' ' ';')" -DCMAKE_EXPORT_COMPILE_COMMANDS=ON \
+  --toolchain "$ci/clang-cl-configure-only.cmake" -DDIFFERENCE_BUILD_TESTS=ON >/dev/null
+
+# One line per C or C++ object: its configuration, the object and the runtime options it is
+# compiled with. Resource scripts are compiled by other tools and carry no runtime option.
+python3 - "$build_dir/compile_commands.json" >"$build_dir/runtimes.txt" <<'PYTHON'
+import json, re, shlex, sys
+
+for entry in json.load(open(sys.argv[1], encoding="utf-8")):
+    words = shlex.split(entry["command"])
+    objects = [w[3:] for w in words if w.startswith("/Fo")]
+    if not objects:
+        continue
+    config = next(w for w in words if w.startswith("-DCMAKE_INTDIR=")).split("=")[1].strip('"')
+    runtimes = [w for w in words if re.fullmatch(r"[-/]M[DT]d?", w)]
+    print(config, objects[0] + ":", *runtimes)
+PYTHON
 
 status=0
 for config in $configs; do
@@ -23,22 +39,8 @@ for config in $configs; do
     Debug) wanted=-MTd ;;
     *) wanted=-MT ;;
   esac
-  rules=$build_dir/CMakeFiles/impl-$config.ninja
-  [ -f "$rules" ] || { echo "FAIL: no $rules" >&2; exit 1; }
-  # Each C or C++ compile statement names its object, and its FLAGS line follows: one line per
-  # object, with the runtime options it is compiled with.
-  runtimes=$(awk '
-    /^build / {
-      object = ""
-      if ($3 ~ /^(C|CXX)_COMPILER__/) { object = $2; sub(/:$/, "", object) }
-    }
-    object != "" && /^  FLAGS = / {
-      line = object ":"
-      for (i = 3; i <= NF; i++) if ($i ~ /^[-\/]M[DT]d?$/) line = line " " $i
-      print line
-      object = ""
-    }' "$rules")
-  for needed in subtraction.dir/$config/subtract.cpp.obj difference.dir/$config/main.cpp.obj; do
+  runtimes=$(sed -n "s/^$config //p" "$build_dir/runtimes.txt")
+  for needed in subtraction.dir/$config/subtract.cpp.obj difference_entry.dir/$config/main.cpp.obj; do
     echo "$runtimes" | grep -qF "/$needed:" ||
       { echo "FAIL ($config): no object $needed" >&2; status=1; }
   done
@@ -54,7 +56,16 @@ done
 [ $status -eq 0 ] || exit $status
 
 # The resources alone, linked into an image that needs no C runtime, so that they can be read back.
-resources=src/CMakeFiles/difference.dir/Release/version.rc.res
+resources=$(python3 - "$build_dir/compile_commands.json" <<'PYTHON'
+import json, shlex, sys
+
+for entry in json.load(open(sys.argv[1], encoding="utf-8")):
+    words = shlex.split(entry["command"])
+    if entry["file"].endswith("version.rc") and '-DCMAKE_INTDIR="Release"' in words:
+        print(words[words.index("/fo") + 1])
+PYTHON
+)
+[ -n "$resources" ] || { echo "FAIL: no Release rule compiles version.rc" >&2; exit 1; }
 ninja -C "$build_dir" -f build-Release.ninja "$resources" >/dev/null
 image=$build_dir/resources-only.dll
 lld-link-14 /nologo /dll /noentry /machine:x64 "/out:$image" "$build_dir/$resources"

@@ -11,12 +11,13 @@ unset SOURCE_DATE_EPOCH
 rm -rf "$work_dir"
 git clone --quiet . "$work_dir/source"
 cd "$work_dir/source"
-cmake --preset package -B ../build >/dev/null
+cmake --preset release -B ../build >/dev/null
 cmake --build ../build >/dev/null
 
 earlier=$(($(git log -1 --format=%ct) - 86400))
 GIT_COMMITTER_DATE="@$earlier +0000" git -c user.name=check -c user.email=check@localhost \
   commit --quiet --allow-empty -m "A commit made after configuring"
-sh tests/check_linux_packages.sh ../build cpack
+sh tests/check_linux_packages.sh --pack cpack ../build ../build/package-check "$earlier" \
+  "$(uname -m)" "$(dpkg --print-architecture)" dynamic
 cd - >/dev/null
 rm -rf "$work_dir"

@@ -1,0 +1,13 @@
+#!/bin/sh
+# Runs a command with Wine kept to a home and a prefix of its own under WINE_HOME, which Wine
+# sets up at its first start: left alone, it would use the user's home. Wine's own diagnostics
+# are off, and it makes no offer to install its .NET and HTML engines, which would need the
+# network.
+#
+# usage: with_wine_prefix.sh WINE_HOME COMMAND...
+set -u
+wine_home=$1
+shift
+export HOME="$wine_home" WINEPREFIX="$wine_home/prefix" WINEDEBUG=-all \
+  WINEDLLOVERRIDES=mscoree,mshtml=
+exec "$@"
