@@ -6,7 +6,8 @@
 #
 # usage: with_wine_prefix.sh WINE_HOME COMMAND...
 set -u
-wine_home=$1
+# Absolute, so that the command may change folders.
+wine_home=$(cd "$1" && pwd) || exit 1
 shift
 export HOME="$wine_home" WINEPREFIX="$wine_home/prefix" WINEDEBUG=-all \
   WINEDLLOVERRIDES=mscoree,mshtml=
