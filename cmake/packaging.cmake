@@ -64,6 +64,14 @@ set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 
+# The source package (the package_source target): the files that git tracks in the commit checked
+# out, under one folder named for the version. They are staged when packing, and packed from there
+# as a component of their own, which packs them in sorted order as the binary packages are.
+set(CPACK_SOURCE_GENERATOR TGZ)
+set(CPACK_SOURCE_PACKAGE_FILE_NAME "${PROJECT_NAME}-${PROJECT_VERSION}")
+install(DIRECTORY ${PROJECT_BINARY_DIR}/source-package/ DESTINATION .
+  USE_SOURCE_PERMISSIONS COMPONENT source EXCLUDE_FROM_ALL)
+
 # Time stamps, the time zone and each package's components are settled when packing, not when
 # configuring, so that a build folder that outlives new commits still packs with the time of the
 # last one.

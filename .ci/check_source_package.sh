@@ -1,0 +1,83 @@
+#!/bin/sh
+# Checks the source package that the release build's package_source target makes in a clone: its
+# checksum file; exactly what a fresh clone holds (less git's own folder), under one top folder
+# named for the version, owned by root, with git's modes and the time stamp TIME; the same bytes
+# from another clone in another folder, file system, time zone and umask; and, unpacked, a tree
+# that builds and runs as the README says and packs with the time stamp of a tree without git.
+#
+# usage: check_source_package.sh WORK_DIR TIME ARCHITECTURE DEB_ARCHITECTURE
+#   (run from the source folder of a git checkout; TIME is its last commit's, in seconds since the
+#   epoch; the architectures are this machine's, as for tests/check_linux_packages.sh)
+set -eu
+work_dir=$1
+time=$2
+architecture=$3
+deb_architecture=$4
+unset SOURCE_DATE_EPOCH
+. tests/common.sh
+checkout=$PWD
+
+# Makes the source package in a new clone at CLONE, with a file beside the tracked ones that the
+# package has to leave out.
+package_source() {
+  git clone --quiet "$checkout" "$1"
+  echo "not tracked" >"$1/untracked.txt"
+  (cd "$1" && cmake --preset release >/dev/null &&
+    cmake --build --preset release --target package_source >/dev/null)
+}
+
+rm -rf "$work_dir"
+mkdir -p "$work_dir"
+package_source "$work_dir/clone"
+build_dir=$work_dir/clone/build/release
+top=difference-$(cached "$build_dir" CMAKE_PROJECT_VERSION)
+tarball=$top.tar.gz
+(cd "$build_dir" && sha256sum --check --quiet "$tarball.sha256") ||
+  fail "$tarball.sha256 does not check"
+
+stamp=$(TZ=UTC0 date -d "@$time" '+%Y-%m-%d %H:%M:%S')
+TZ=UTC0 tar -tvzf "$build_dir/$tarball" --numeric-owner --full-time |
+  awk '{ print $1, $2, $4, $5, $6 }' >"$work_dir/listing"
+odd=$(awk -v top="$top/" -v stamp="$stamp" '
+  $2 != "0/0" || $3 " " $4 != stamp || index($5, top) != 1 ||
+  $1 !~ /^(drwxr-xr-x|-rw-r--r--|-rwxr-xr-x)$/' "$work_dir/listing")
+[ -z "$odd" ] || fail "$tarball has entries that are not root's, $stamp, 644, 755 or under $top/:
+$odd"
+
+# The contents, modes included, against what a fresh clone checks out.
+git clone --quiet "$checkout" "$work_dir/fresh"
+rm -rf "$work_dir/fresh/.git"
+mkdir "$work_dir/unpacked"
+tar -xzf "$build_dir/$tarball" -C "$work_dir/unpacked"
+unpacked=$work_dir/unpacked/$top
+diff -r "$work_dir/fresh" "$unpacked" >"$work_dir/diff" ||
+  fail "$tarball differs from a clone: $(cat "$work_dir/diff")"
+executables() {
+  (cd "$1" && find . -type f -perm -u+x | sort)
+}
+[ "$(executables "$work_dir/fresh")" = "$(executables "$unpacked")" ] ||
+  fail "$tarball has other executable files than a clone"
+
+# Another clone, elsewhere: on a memory file system where there is one, at a longer path, in
+# another time zone and under another umask.
+other_root=$(mktemp -d -p /dev/shm 2>/dev/null || mktemp -d)
+trap 'rm -rf "$other_root"' EXIT
+sleep 1
+(umask 077 && TZ=Asia/Kathmandu package_source "$other_root/another-clone-with-a-longer-path")
+cmp "$build_dir/$tarball" "$other_root/another-clone-with-a-longer-path/build/release/$tarball" ||
+  fail "two clones make different source packages"
+
+# Unpacked, without git: the README's build line, and packages dated 1980-01-01 00:00:00 UTC.
+output=$(cd "$unpacked" && cmake --preset release >/dev/null &&
+  cmake --build --preset release >/dev/null && ./build/release/difference)
+[ "$output" = 8 ] || fail "the unpacked source's program printed [$output]"
+sh tests/check_linux_packages.sh --pack cpack "$unpacked/build/release" "$work_dir/packages" \
+  315532800 "$architecture" "$deb_architecture" dynamic
+if (cd "$unpacked" && cmake --build --preset release --target package_source) \
+    >"$work_dir/no-git.log" 2>&1; then
+  fail "package_source packs a tree that is no git checkout"
+fi
+grep -q 'is made from a git checkout' "$work_dir/no-git.log" ||
+  fail "package_source outside a checkout does not say why it stops: $(cat "$work_dir/no-git.log")"
+echo "$tarball: checked"
+rm -rf "$work_dir"
