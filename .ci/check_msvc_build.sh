@@ -10,6 +10,7 @@
 set -eu
 build_dir=$1
 ci=$(dirname "$0")
+. tests/common.sh
 
 # The four configurations that Visual Studio's solutions have.
 configs="Debug Release RelWithDebInfo MinSizeRel"
@@ -69,10 +70,7 @@ PYTHON
 ninja -C "$build_dir" -f build-Release.ninja "$resources" >/dev/null
 image=$build_dir/resources-only.dll
 lld-link-14 /nologo /dll /noentry /machine:x64 "/out:$image" "$build_dir/$resources"
-cached() {
-  sed -n "s/^$1:[A-Z]*=//p" "$build_dir/CMakeCache.txt"
-}
-python3 tests/check_version_resource.py wrestool "$image" "$(cached CMAKE_PROJECT_VERSION)" \
-  "$(cached CMAKE_PROJECT_DESCRIPTION)"
+python3 tests/check_version_resource.py wrestool "$image" \
+  "$(cached "$build_dir" CMAKE_PROJECT_VERSION)" "$(cached "$build_dir" CMAKE_PROJECT_DESCRIPTION)"
 manifests=$(wrestool -l --type=24 "$image")
 [ -z "$manifests" ] || { echo "FAIL: the resource script adds a manifest: $manifests" >&2; exit 1; }
