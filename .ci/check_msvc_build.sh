@@ -2,7 +2,9 @@
 # Configures the project for Visual Studio's command line, with clang-cl standing in for cl, and
 # checks what can be checked without Windows:
 # - in the compilation database, that every object of every target, in every configuration, is
-#   compiled for the static C runtime: one link must not mix it with the DLL runtime;
+#   compiled for the static C runtime: one link must not mix it with the DLL runtime; and that the
+#   program's own objects are compiled without time stamps (/Brepro) where the linker links
+#   without them too, in Release and MinSizeRel;
 # - that the resource script compiles, as the Release build compiles it, to the version information
 #   and no manifest, since Microsoft's linker writes the manifest itself.
 #
@@ -19,8 +21,9 @@ cmake -S . -B "$build_dir" -G "Ninja Multi-Config" \
   -DCMAKE_CONFIGURATION_TYPES="$(echo $configs | tr ' ' ';')" -DCMAKE_EXPORT_COMPILE_COMMANDS=ON \
   --toolchain "$ci/clang-cl-configure-only.cmake" -DDIFFERENCE_BUILD_TESTS=ON >/dev/null
 
-# One line per C or C++ object: its configuration, the object and the runtime options it is
-# compiled with. Resource scripts are compiled by other tools and carry no runtime option.
+# One line per C or C++ object: its configuration, the object, the runtime options it is compiled
+# with and, last, whether it is compiled without time stamps. Resource scripts are compiled by
+# other tools and carry no runtime option.
 python3 - "$build_dir/compile_commands.json" >"$build_dir/runtimes.txt" <<'PYTHON'
 import json, re, shlex, sys
 
@@ -31,7 +34,8 @@ for entry in json.load(open(sys.argv[1], encoding="utf-8")):
         continue
     config = next(w for w in words if w.startswith("-DCMAKE_INTDIR=")).split("=")[1].strip('"')
     runtimes = [w for w in words if re.fullmatch(r"[-/]M[DT]d?", w)]
-    print(config, objects[0] + ":", *runtimes)
+    stamps = "no-time-stamps" if "/Brepro" in words else "time-stamps"
+    print(config, objects[0] + ":", *runtimes, stamps)
 PYTHON
 
 status=0
@@ -40,11 +44,16 @@ for config in $configs; do
     Debug) wanted=-MTd ;;
     *) wanted=-MT ;;
   esac
-  runtimes=$(sed -n "s/^$config //p" "$build_dir/runtimes.txt")
+  case $config in
+    Release | MinSizeRel) stamps=no-time-stamps ;;
+    *) stamps=time-stamps ;;
+  esac
+  objects=$(sed -n "s/^$config //p" "$build_dir/runtimes.txt")
   for needed in subtraction.dir/$config/subtract.cpp.obj difference_entry.dir/$config/main.cpp.obj; do
-    echo "$runtimes" | grep -qF "/$needed:" ||
-      { echo "FAIL ($config): no object $needed" >&2; status=1; }
+    echo "$objects" | grep -qF "/$needed: $wanted $stamps" ||
+      { echo "FAIL ($config): no object $needed compiled with $wanted, $stamps" >&2; status=1; }
   done
+  runtimes=$(echo "$objects" | sed 's/ [a-z-]*$//')
   bad=$(echo "$runtimes" | grep -v ": $wanted\$" || true)
   if [ -n "$bad" ]; then
     echo "FAIL ($config): objects not compiled with $wanted alone:" >&2
