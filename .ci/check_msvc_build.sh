@@ -49,7 +49,8 @@ for config in $configs; do
     *) stamps=time-stamps ;;
   esac
   objects=$(sed -n "s/^$config //p" "$build_dir/runtimes.txt")
-  for needed in subtraction.dir/$config/subtract.cpp.obj difference_entry.dir/$config/main.cpp.obj; do
+  for needed in subtraction.dir/$config/subtract.cpp.obj \
+      difference_entry.dir/$config/main.cpp.obj; do
     echo "$objects" | grep -qF "/$needed: $wanted $stamps" ||
       { echo "FAIL ($config): no object $needed compiled with $wanted, $stamps" >&2; status=1; }
   done
