@@ -76,11 +76,11 @@ for entry in json.load(open(sys.argv[1], encoding="utf-8")):
         print(words[words.index("/fo") + 1])
 PYTHON
 )
-[ -n "$resources" ] || { echo "FAIL: no Release rule compiles version.rc" >&2; exit 1; }
+[ -n "$resources" ] || fail "no Release rule compiles version.rc"
 ninja -C "$build_dir" -f build-Release.ninja "$resources" >/dev/null
 image=$build_dir/resources-only.dll
 lld-link-14 /nologo /dll /noentry /machine:x64 "/out:$image" "$build_dir/$resources"
 python3 tests/check_version_resource.py wrestool "$image" \
   "$(cached "$build_dir" CMAKE_PROJECT_VERSION)" "$(cached "$build_dir" CMAKE_PROJECT_DESCRIPTION)"
 manifests=$(wrestool -l --type=24 "$image")
-[ -z "$manifests" ] || { echo "FAIL: the resource script adds a manifest: $manifests" >&2; exit 1; }
+[ -z "$manifests" ] || fail "the resource script adds a manifest: $manifests"

@@ -6,6 +6,7 @@
 # usage: check_reproducible_build.sh PRESET PROGRAM_FILE_NAME   (run from the source folder)
 #        check_reproducible_build.sh --pack PRESET
 set -eu
+. tests/common.sh
 pack=false
 if [ "$1" = --pack ]; then
   pack=true
@@ -35,18 +36,15 @@ done
 
 if $pack; then
   files=$(cd "$first" && ls -- *.zip *.tar.gz *.deb *.sha256 2>/dev/null || true)
-  [ -n "$files" ] || { echo "FAIL: cpack made no packages in $first" >&2; exit 1; }
+  [ -n "$files" ] || fail "cpack made no packages in $first"
   [ "$files" = "$(cd "$second" && ls -- *.zip *.tar.gz *.deb *.sha256 2>/dev/null || true)" ] ||
-    { echo "FAIL: the two $preset builds made different packages" >&2; exit 1; }
+    fail "the two $preset builds made different packages"
 else
   files=$2
 fi
 
 for file in $files; do
-  if ! cmp "$first/$file" "$second/$file"; then
-    echo "FAIL: the $preset builds differ in $file" >&2
-    exit 1
-  fi
+  cmp "$first/$file" "$second/$file" || fail "the $preset builds differ in $file"
   echo "$preset: $file is byte-identical in both builds ($(sha256sum <"$first/$file" | cut -c1-16))"
 done
 rm -rf "$first" "$second"

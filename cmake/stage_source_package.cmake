@@ -18,7 +18,8 @@ file(GLOB_RECURSE staged_files "${staging}/*")
 foreach(path IN LISTS staged_files)
   file(CHMOD "${path}" FILE_PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
 endforeach()
-execute_process(COMMAND "${GIT_EXECUTABLE}" -C "${source_dir}" -c core.quotePath=off ls-tree -r HEAD
+execute_process(
+  COMMAND "${GIT_EXECUTABLE}" -C "${source_dir}" -c core.quotePath=off ls-tree -r HEAD
   OUTPUT_VARIABLE tree COMMAND_ERROR_IS_FATAL ANY)
 string(REGEX MATCHALL "100755 blob [0-9a-f]+\t[^\n]+" executables "${tree}")
 foreach(entry IN LISTS executables)
