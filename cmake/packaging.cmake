@@ -44,12 +44,11 @@ set(CPACK_ARCHIVE_COMPONENT_INSTALL ON)
 set(CPACK_DEB_COMPONENT_INSTALL ON)
 set(CPACK_COMPONENTS_GROUPING ALL_COMPONENTS_IN_ONE)
 set(CPACK_COMPONENT_INCLUDE_TOPLEVEL_DIRECTORY ON)
-if(WIN32)
-  set(CPACK_COMPONENTS_ALL program documentation)
-else()
-  set(package_components_TGZ portable_program documentation)
-  set(package_components_DEB program documentation debian_documentation)
-
+# The components of each package, chosen by generator when packing.
+set(package_components_ZIP program documentation)
+set(package_components_TGZ portable_program documentation)
+set(package_components_DEB program documentation debian_documentation)
+if(NOT WIN32)
   # What Debian wants of a package beside the program and its manual: the copyright, in Debian's
   # format, and the changelog, made when packing.
   install(FILES ${PROJECT_SOURCE_DIR}/doc/copyright DESTINATION ${CMAKE_INSTALL_DOCDIR}
