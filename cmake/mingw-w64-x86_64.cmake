@@ -1,5 +1,6 @@
 # Cross-compiles for 64-bit Windows with MinGW-w64 (Debian: g++-mingw-w64-x86-64-posix and
-# binutils-mingw-w64-x86-64), and runs what it builds under Wine where Wine is installed.
+# binutils-mingw-w64-x86-64), and runs what it builds under Wine.
+include(${CMAKE_CURRENT_LIST_DIR}/cross_emulator.cmake)
 set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR x86_64)
 
@@ -18,7 +19,4 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 # MinGW DLLs beside it, on a bare Windows as under Wine.
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
 
-find_program(WINE_EXECUTABLE wine)
-if(WINE_EXECUTABLE)
-  set(CMAKE_CROSSCOMPILING_EMULATOR ${WINE_EXECUTABLE})
-endif()
+difference_cross_emulator(wine wine)

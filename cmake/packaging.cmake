@@ -12,14 +12,10 @@ string(JOIN "\n" CPACK_PACKAGE_DESCRIPTION
   "options and reads no arguments, environment or input; it exits 1, with a"
   "message, when the line cannot be written.")
 
-# The architecture as archive names and as Debian spell it.
-string(TOLOWER "${CMAKE_SYSTEM_PROCESSOR}" package_architecture)
-if(package_architecture MATCHES "^(amd64|x86_64)$")
-  set(package_architecture x86_64)
-  set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE amd64)
-elseif(package_architecture MATCHES "^(arm64|aarch64)$")
-  set(package_architecture aarch64)
-  set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE arm64)
+# The machine as archive names spell it (as `uname -m` prints it there), and as Debian does.
+set(package_architecture ${CMAKE_SYSTEM_PROCESSOR})
+if(machine_debian)
+  set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE ${machine_debian})
 endif()
 if(WIN32)
   set(CPACK_GENERATOR ZIP)
@@ -63,13 +59,21 @@ set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 
-# The source package (the package_source target): the files that git tracks in the commit checked
-# out, under one folder named for the version. They are staged when packing, and packed from there
-# as a component of their own, which packs them in sorted order as the binary packages are.
-set(CPACK_SOURCE_GENERATOR TGZ)
-set(CPACK_SOURCE_PACKAGE_FILE_NAME "${PROJECT_NAME}-${PROJECT_VERSION}")
-install(DIRECTORY ${PROJECT_BINARY_DIR}/source-package/ DESTINATION .
-  USE_SOURCE_PERMISSIONS COMPONENT source EXCLUDE_FROM_ALL)
+# The time stamp of packages made outside a git checkout (from a source tarball):
+# 1980-01-01 00:00:00 UTC, the earliest that a zip file can hold.
+set(difference_fallback_time 315532800)
+
+# The source package: the files of the commit checked out, as git archive gives them, made by a
+# target of the name that CPack's source packaging would take. CPack stands back from that name
+# when its own source configuration is written elsewhere than the build folder's top; nothing
+# reads it there.
+set(CPACK_SOURCE_OUTPUT_CONFIG_FILE ${PROJECT_BINARY_DIR}/CMakeFiles/CPackSourceConfig.unused.cmake)
+add_custom_target(package_source
+  COMMAND ${CMAKE_COMMAND} -D source_dir=${PROJECT_SOURCE_DIR}
+    -D package=${PROJECT_BINARY_DIR}/${PROJECT_NAME}-${PROJECT_VERSION}.tar.gz
+    -P ${CMAKE_CURRENT_LIST_DIR}/source_package.cmake
+  COMMENT "Packing the source of the commit checked out"
+  VERBATIM)
 
 # Time stamps, the time zone and each package's components are settled when packing, not when
 # configuring, so that a build folder that outlives new commits still packs with the time of the
@@ -79,6 +83,13 @@ configure_file(${CMAKE_CURRENT_LIST_DIR}/cpack_project_config.cmake.in
 set(CPACK_PROJECT_CONFIG_FILE ${PROJECT_BINARY_DIR}/cpack_project_config.cmake)
 # Folder modes as umask 022 gives them, whatever the packer's umask.
 set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/package_modes.cmake)
+# Once packed, a tarball gets an entry for its top folder, and then nothing is shipped that has
+# not been run: each package's program is taken out of it and run.
+set(expected_output 8)
+configure_file(${CMAKE_CURRENT_LIST_DIR}/run_packed_program.cmake.in run_packed_program.cmake
+  @ONLY)
+set(CPACK_POST_BUILD_SCRIPTS
+  ${CMAKE_CURRENT_LIST_DIR}/tarball_top_folder.cmake ${PROJECT_BINARY_DIR}/run_packed_program.cmake)
 
 set(CPACK_VERBATIM_VARIABLES ON)
 include(CPack)

@@ -1,24 +1,36 @@
 #!/bin/sh
-# Checks how an ELF executable is put together, as built or as packages ship it:
-# - dynamic: it loads nothing at run time but the C library, and carries the hardening of Debian's
-#   own programs: position independent, relocations read-only and all bound at start-up, and the
-#   C library's checked variants of the calls that have them (dynamic-unoptimised: all of it but
-#   those, which need the optimiser);
-# - static: a static PIE, which needs no program interpreter and no library;
-# - either way, no .comment section, address randomisation kept (a PIE), and an entry that really
-#   calls the subtraction routine instead of printing a folded constant. A stripped executable, as
-#   packages ship it, has no symbols to find the entry by; it is checked for having no symbol table
-#   and no debug information instead.
+# Checks how an ELF executable of a build is put together, as built or as packages ship it:
+# - --linkage=dynamic: it loads nothing at run time but the C library, and carries the hardening of
+#   Debian's own programs: position independent, relocations read-only and all bound at start-up;
+# - --linkage=static-pie: a static PIE, which needs no program interpreter and no library, and
+#   keeps address randomisation;
+# - --linkage=static: a static program at a fixed address, with no interpreter and no library;
+# - --fortified=yes or no: whether it calls the C library's checked variants of the calls that
+#   have them (_FORTIFY_SOURCE, which optimised builds get); read from the dynamic imports, or from
+#   the symbols of a static program that has them;
+# - either way, no .comment section, and an entry that really calls the subtraction routine
+#   instead of printing a folded constant. --stripped, for a program as packages ship it: it has
+#   no symbols to find the entry by, and is checked for having no symbol table and no debug
+#   information instead.
 #
-# usage: check_elf_linkage.sh READELF OBJDUMP EXECUTABLE LINKAGE [stripped]
-#   LINKAGE is dynamic, dynamic-unoptimised or static.
+# usage: check_elf_linkage.sh BUILD_DIR EXECUTABLE --linkage=LINKAGE [--fortified=yes|no]
+#          [--stripped]
 set -u
 . "$(dirname "$0")/common.sh"
-readelf=$1
-objdump=$2
-executable=$3
-linkage=$4
-form=${5:-built}
+load_settings "$1"
+executable=$2
+shift 2
+linkage=
+fortified=
+stripped=false
+for option in "$@"; do
+  case $option in
+    --linkage=*) linkage=${option#*=} ;;
+    --fortified=yes | --fortified=no) fortified=${option#*=} ;;
+    --stripped) stripped=true ;;
+    *) fail "no such option: $option" ;;
+  esac
+done
 
 headers=$("$readelf" -W --file-header --program-headers --dynamic --sections "$executable") ||
   fail "$readelf cannot read $executable"
@@ -28,46 +40,62 @@ has() {
 lacks() {
   ! echo "$headers" | grep -Eq "$1" || fail "$executable: $2"
 }
+position_independent() {
+  has '^ +Type: +DYN ' "not a position-independent executable"
+  has '\(FLAGS_1\).* PIE( |$)' "not flagged as a PIE"
+  has '\(FLAGS\).* BIND_NOW|\(FLAGS_1\).* NOW( |$)' "relocations are bound lazily (no -z now)"
+}
 
-has '^ +Type: +DYN ' "not a position-independent executable"
-has '\(FLAGS_1\).* PIE( |$)' "not flagged as a PIE"
 has '^ +GNU_RELRO ' "no read-only segment for relocations (-z relro)"
-has '\(FLAGS\).* BIND_NOW|\(FLAGS_1\).* NOW( |$)' "relocations are bound lazily (no -z now)"
 lacks ' \.comment ' "has a .comment section"
-
-needed=$(echo "$headers" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p')
+needed=$(echo "$headers" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p' | tr '\n' ' ')
 case $linkage in
-  dynamic | dynamic-unoptimised)
+  dynamic)
+    position_independent
     has '^ +INTERP ' "has no program interpreter"
     [ -n "$needed" ] || fail "$executable lists no needed libraries at all"
     for library in $needed; do
       case $library in
         libc.so.*) ;;
-        *) fail "$executable loads $library besides the C library (needed: $(echo $needed))" ;;
+        *) fail "$executable loads $library besides the C library (needed: $needed)" ;;
       esac
     done
-    if [ "$linkage" = dynamic ]; then
-      imports=$("$objdump" -T "$executable") || fail "$objdump cannot read $executable"
-      printf_calls=$(echo "$imports" | grep -o '[_a-z]*printf[_a-z]*' | tr '\n' ' ')
-      echo "$printf_calls" | grep -q '__[a-z]*printf_chk' ||
-        fail "$executable calls no checked printf (_FORTIFY_SOURCE), only: $printf_calls"
+    symbols=$("$objdump" -T "$executable") || fail "$objdump cannot read $executable"
+    ;;
+  static-pie | static)
+    if [ "$linkage" = static-pie ]; then
+      position_independent
+    else
+      has '^ +Type: +EXEC ' "not a program at a fixed address"
     fi
-    ;;
-  static)
     lacks '^ +INTERP ' "has a program interpreter"
-    [ -z "$needed" ] || fail "$executable needs libraries: $(echo $needed)"
+    [ -z "$needed" ] || fail "$executable needs libraries: $needed"
+    symbols=$("$objdump" -t "$executable") || fail "$objdump cannot read $executable"
     ;;
-  *) fail "no such linkage: $linkage" ;;
+  *) fail "no such linkage: [$linkage]" ;;
 esac
 
-if [ "$form" = stripped ]; then
+if [ -n "$fortified" ]; then
+  printf_calls=$(echo "$symbols" | grep -o '[_a-z]*printf[_a-z]*' | sort -u | tr '\n' ' ')
+  [ -n "$printf_calls" ] || fail "$executable: no printf among its symbols, to tell fortification by"
+  if echo "$printf_calls" | grep -q '__[a-z]*printf_chk'; then
+    [ "$fortified" = yes ] || fail "$executable calls checked printf, from an unoptimised build?"
+  else
+    [ "$fortified" = no ] || fail "$executable calls no checked printf (_FORTIFY_SOURCE), only: \
+$printf_calls"
+  fi
+fi
+
+if $stripped; then
   lacks ' \.(symtab|debug_[a-z_]*) ' "is not stripped"
   exit 0
 fi
 
-# The disassembly of main, from its label to the blank line that ends it.
+# The disassembly of main, from its label to the blank line that ends it. Each instruction set
+# calls its own way, and ppc64le enters a function past the two instructions that set up its
+# table of contents.
 main_code=$("$objdump" -d --no-show-raw-insn "$executable" | sed -n '/^[0-9a-f]* <main>:$/,/^$/p')
 [ -n "$main_code" ] || fail "no main in the disassembly of $executable"
-echo "$main_code" | grep -Eq '(callq?|bl)[[:space:]].*<_Z8subtractii>' ||
+echo "$main_code" | grep -Eq '(callq?|bl|brasl|jal)[[:space:]].*<_Z8subtractii(\+0x[0-9a-f]+)?>' ||
   fail "main makes no call to subtract in $executable"
 exit 0

@@ -1,16 +1,14 @@
 #!/bin/sh
-# Installs the build tree into a fresh prefix and checks that the program landed in its folder as
+# Installs a build folder into a fresh prefix and checks that the program landed in its folder as
 # built, with its documentation where the platform keeps it, and nothing else.
 #
-# usage: check_install.sh CMAKE BUILD_DIR BUILT_PROGRAM PROGRAM_DIR [DOCUMENT...]
+# usage: check_install.sh BUILD_DIR PROGRAM_DIR [DOCUMENT...]
 #   PROGRAM_DIR and each DOCUMENT are relative to the prefix.
 set -u
 . "$(dirname "$0")/common.sh"
-cmake=$1
-build_dir=$2
-built_program=$3
-program_dir=$4
-shift 4
+load_settings "$1"
+program_dir=$2
+shift 2
 
 make_scratch
 prefix=$scratch/prefix
@@ -19,14 +17,14 @@ fail_installed() {
 }
 
 "$cmake" --install "$build_dir" --prefix "$prefix" >/dev/null || exit 1
-program=$program_dir/$(basename "$built_program")
-cmp -s "$prefix/$program" "$built_program" ||
-  fail_installed "$program is missing or differs from $built_program"
+installed_program=$program_dir/$(basename "$program")
+cmp -s "$prefix/$installed_program" "$program" ||
+  fail_installed "$installed_program is missing or differs from $program"
 for document in "$@"; do
   [ -s "$prefix/$document" ] || fail_installed "$document is missing or empty"
 done
 
 installed=$(cd "$prefix" && find . -type f | sed 's|^\./||' | sort)
-expected=$(for path in "$program" "$@"; do echo "$path" | sed 's|^\./||'; done | sort)
-[ "$installed" = "$expected" ] || fail_installed "wants exactly: $(echo $expected)"
+expected=$(for path in "$installed_program" "$@"; do echo "$path" | sed 's|^\./||'; done | sort)
+[ "$installed" = "$expected" ] || fail_installed "wants exactly: $(echo "$expected" | tr '\n' ' ')"
 exit 0

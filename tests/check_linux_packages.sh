@@ -1,42 +1,34 @@
 #!/bin/sh
-# Checks the Linux packages that cpack made for one architecture: their checksum files; a tarball
-# with one top folder named for the project's version and architecture, in the install layout,
-# with the portable program; a Debian package with its control fields, its files under /usr, the
-# program that links the system's C library, and a copyright file and a changelog of Debian's
-# formats. Both are owned by root, with fixed modes and the time stamp TIME (seconds since the
-# epoch); their programs are stripped, pass every case of the process table and have the linkage
-# their package promises, and their manual page lints clean.
+# Checks the Linux packages that cpack made from a build folder: their checksum files; a tarball
+# with one top folder named for the project's version and machine, in the install layout, with the
+# portable program; a Debian package with its control fields, its files under /usr, the program
+# that links the system's C library, and a copyright file and a changelog of Debian's formats. Both
+# are owned by root, with fixed modes and the time stamp TIME (seconds since the epoch); their
+# programs are stripped, pass every case of the process table and have the linkage their package
+# promises, and their manual page lints clean.
 #
-# usage: check_linux_packages.sh [--pack CPACK] BUILD_DIR PACKAGE_DIR TIME ARCHITECTURE
-#          DEB_ARCHITECTURE DEB_LINKAGE [EMULATOR...]
-#   ARCHITECTURE is as archive names spell it (x86_64, aarch64), DEB_ARCHITECTURE as Debian does
-#   (amd64, arm64). DEB_LINKAGE is the Debian package's program's for check_elf_linkage.sh:
-#   dynamic, or dynamic-unoptimised from a debug build. EMULATOR runs the programs of another
-#   architecture.
+# usage: check_linux_packages.sh [--pack] BUILD_DIR PACKAGE_DIR TIME
 set -u
 tests=$(cd "$(dirname "$0")" && pwd)
-source_dir=$(dirname "$tests")
 . "$tests/common.sh"
 . "$tests/packages_to_check.sh"
 time=$1
-architecture=$2
-deb_architecture=$3
-deb_linkage=$4
-shift 4
-# "$@" is now the emulator, if any.
 
 stamp=$(TZ=UTC0 date -d "@$time" '+%Y-%m-%d %H:%M:%S') || fail "no time: [$time]"
 stamp_to_the_minute=${stamp%:*}
 make_scratch
 
 # A program as packaged: stripped, linked as its package promises, and behaving as built.
-# usage: check_program PROGRAM LINKAGE [EMULATOR...]
+# usage: check_program PROGRAM LINKAGE_OPTION...
 check_program() {
-  program=$1
-  sh "$tests/check_elf_linkage.sh" readelf objdump "$program" "$2" stripped || exit 1
-  shift 2
+  program_to_check=$1
+  shift
+  sh "$tests/check_elf_linkage.sh" "$build_dir" "$program_to_check" "$@" --stripped || exit 1
+  STDERR_SHARED_WITH_EMULATOR=$target_runner_writes_stderr
+  export STDERR_SHARED_WITH_EMULATOR
   for case in $(sh "$tests/run_program.sh" --list); do
-    sh "$tests/run_program.sh" "$case" lf 8 -- "$@" "$program" || fail "$program fails $case"
+    sh "$tests/run_program.sh" "$case" "$line_end" 8 -- sh "$run_on_target" "$program_to_check" ||
+      fail "$program_to_check fails $case"
   done
 }
 # A manual page as packaged: it lints clean and renders.
@@ -57,7 +49,7 @@ $(cat "$scratch/diff")"
 }
 
 # The tarball.
-top=difference-$version-linux-$architecture
+top=difference-$version-linux-$machine
 tarball=$top.tar.gz
 [ -f "$package_dir/$tarball" ] || fail "no $tarball in $package_dir: $(ls "$package_dir")"
 (cd "$package_dir" && sha256sum --check --quiet "$tarball.sha256") ||
@@ -67,6 +59,7 @@ TZ=UTC0 tar -tvzf "$package_dir/$tarball" --numeric-owner --full-time >"$scratch
 # mode owner size date time name
 awk '{ print $1, $2, $4, $5, $6 }' "$scratch/listing" | sort -k5 >"$scratch/entries"
 cat >"$scratch/expected" <<LIST
+drwxr-xr-x 0/0 $stamp $top/
 drwxr-xr-x 0/0 $stamp $top/bin/
 -rwxr-xr-x 0/0 $stamp $top/bin/difference
 drwxr-xr-x 0/0 $stamp $top/share/
@@ -80,19 +73,19 @@ LIST
 expect_entries "$tarball" "$scratch/expected" "$scratch/entries"
 mkdir "$scratch/tarball"
 tar -xzf "$package_dir/$tarball" -C "$scratch/tarball" || fail "cannot unpack $tarball"
-check_program "$scratch/tarball/$top/bin/difference" static "$@"
+check_program "$scratch/tarball/$top/bin/difference" --linkage="$portable_linkage"
 check_manual_page "$scratch/tarball/$top/share/man/man1/difference.1.gz"
 cmp -s "$scratch/tarball/$top/share/doc/difference/README.md" "$source_dir/README.md" ||
   fail "the README.md in $tarball differs"
 
 # The Debian package.
-deb=difference_${version}_$deb_architecture.deb
+deb=difference_${version}_$debian_architecture.deb
 [ -f "$package_dir/$deb" ] || fail "no $deb in $package_dir: $(ls "$package_dir")"
 (cd "$package_dir" && sha256sum --check --quiet "$deb.sha256") || fail "$deb.sha256 does not check"
 field() {
   dpkg-deb --field "$package_dir/$deb" "$1"
 }
-for expected in Package=difference Version=$version Architecture=$deb_architecture \
+for expected in Package=difference Version=$version Architecture=$debian_architecture \
     Section=utils Priority=optional; do
   name=${expected%%=*}
   [ "$(field "$name")" = "${expected#*=}" ] || fail "$deb: $name is [$(field "$name")]"
@@ -126,7 +119,7 @@ LIST
 expect_entries "$deb" "$scratch/deb-expected" "$scratch/deb-entries"
 dpkg-deb --extract "$package_dir/$deb" "$scratch/deb" || fail "cannot unpack $deb"
 docs=$scratch/deb/usr/share/doc/difference
-check_program "$scratch/deb/usr/bin/difference" "$deb_linkage" "$@"
+check_program "$scratch/deb/usr/bin/difference" --linkage=dynamic --fortified="$fortified"
 cmp -s "$scratch/deb/usr/share/man/man1/difference.1.gz" \
   "$scratch/tarball/$top/share/man/man1/difference.1.gz" ||
   fail "the manual pages in $deb and $tarball differ"

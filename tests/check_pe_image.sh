@@ -5,13 +5,12 @@
 # routine. A stripped executable, as packages ship it, has no symbols to find the entry by; it is
 # checked for having no debug sections and no symbol table instead.
 #
-# usage: check_pe_image.sh OBJDUMP WRESTOOL EXECUTABLE [stripped]
+# usage: check_pe_image.sh BUILD_DIR EXECUTABLE [--stripped]
 set -u
 . "$(dirname "$0")/common.sh"
-objdump=$1
-wrestool=$2
-executable=$3
-form=${4:-built}
+load_settings "$1"
+executable=$2
+form=${3:-built}
 
 headers=$("$objdump" -p "$executable") || fail "objdump cannot read $executable"
 has_header() {
@@ -28,7 +27,7 @@ imports=$(echo "$headers" | sed -n 's/^[[:space:]]*DLL Name: //p')
 for dll in $imports; do
   case $(echo "$dll" | tr '[:upper:]' '[:lower:]') in
     kernel32.dll | msvcrt.dll | ucrtbase.dll | api-ms-win-crt-*.dll) ;;
-    *) fail "imports $dll, which is not part of Windows (imports: $(echo $imports))" ;;
+    *) fail "imports $dll, which is not part of Windows (imports: $(echo "$imports" | tr '\n' ' '))" ;;
   esac
 done
 
@@ -41,10 +40,12 @@ level=$(echo "$manifest" | grep -o '<requestedExecutionLevel[^>]*>')
 echo "$level" | grep -q 'level="asInvoker"' || fail "the manifest asks for [$level]"
 echo "$level" | grep -q 'uiAccess="false"' || fail "the manifest asks for [$level]"
 
-if [ "$form" = stripped ]; then
+if [ "$form" = --stripped ]; then
   debug_sections=$("$objdump" -h "$executable" | awk '$2 ~ /^\.debug/ { print $2 }')
-  [ -z "$debug_sections" ] || fail "has debug sections: $(echo $debug_sections)"
-  "$objdump" -t "$executable" | grep -q '^\[ *[0-9]*\]' && fail "has a symbol table"
+  [ -z "$debug_sections" ] || fail "has debug sections: $(echo "$debug_sections" | tr '\n' ' ')"
+  if "$objdump" -t "$executable" | grep -q '^\[ *[0-9]*\]'; then
+    fail "has a symbol table"
+  fi
   exit 0
 fi
 

@@ -1,14 +1,16 @@
 #!/bin/sh
 # Counts with callgrind the instructions the program executes from start to exit and compares them
 # with a C program of the same shape built by the same compiler: the program is to cost no more
-# than the C runtime's own floor, within a small margin.
+# than the C runtime's own floor, within a small margin. Both have to run as they should, printing
+# their line and exiting 0: the count of a crash measures nothing.
 #
-# usage: check_startup_cost.sh PERCENT_ALLOWED PROGRAM REFERENCE_PROGRAM
+# usage: check_startup_cost.sh PERCENT_ALLOWED EXPECTED_STDOUT_TEXT PROGRAM REFERENCE_PROGRAM
 set -u
 . "$(dirname "$0")/common.sh"
 percent_allowed=$1
-program=$2
-reference=$3
+expected_text=$2
+program=$3
+reference=$4
 
 make_scratch
 
@@ -17,8 +19,12 @@ make_scratch
 # dynamic loader's work depends on its size.
 instructions() {
   objcopy --strip-debug "$1" "$scratch/measured" || return 1
-  env -i valgrind --tool=callgrind --callgrind-out-file=/dev/null "$scratch/measured" \
-    2>"$scratch/valgrind.log" >/dev/null
+  env -i valgrind --tool=callgrind --callgrind-out-file=/dev/null --error-exitcode=125 \
+    "$scratch/measured" 2>"$scratch/valgrind.log" >"$scratch/output"
+  status=$?
+  [ "$status" -eq 0 ] ||
+    fail "$1 exits $status under callgrind: $(cat "$scratch/valgrind.log")"
+  [ "$(cat "$scratch/output")" = "$expected_text" ] || fail "$1 printed [$(cat "$scratch/output")] under callgrind"
   count=$(sed -n 's/^==[0-9]*== Collected : \([0-9]*\)$/\1/p' "$scratch/valgrind.log")
   [ -n "$count" ] || fail "callgrind gave no count for $1: $(cat "$scratch/valgrind.log")"
   echo "$count"

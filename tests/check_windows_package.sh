@@ -1,19 +1,16 @@
 #!/bin/sh
-# Checks the Windows zip that cpack made: its checksum file, one top folder named for the project's
-# version with the program and README.md side by side, and a packaged program that is stripped,
-# keeps every property of the built one, carries the version information, and prints its line
-# under Wine.
+# Checks the Windows zip that cpack made from a build folder: its checksum file, one top folder
+# named for the project's version with the program and README.md side by side, and a packaged
+# program that is stripped, keeps every property of the built one, carries the version
+# information, and prints its line under Wine.
 #
-# usage: check_windows_package.sh [--pack CPACK] BUILD_DIR PACKAGE_DIR OBJDUMP WRESTOOL
-#   Wine needs a prefix of its own: run this through with_wine_prefix.sh.
+# usage: check_windows_package.sh [--pack] BUILD_DIR PACKAGE_DIR
 set -u
 tests=$(cd "$(dirname "$0")" && pwd)
 . "$tests/common.sh"
 . "$tests/packages_to_check.sh"
-objdump=$1
-wrestool=$2
 
-top=difference-$version-windows-x86_64
+top=difference-$version-windows-$machine
 zip=$top.zip
 [ -f "$package_dir/$zip" ] || fail "no $zip in $package_dir: $(ls "$package_dir")"
 (cd "$package_dir" && sha256sum --check --quiet "$zip.sha256") || fail "$zip.sha256 does not check"
@@ -25,12 +22,13 @@ make_scratch
 unzip -q "$package_dir/$zip" -d "$scratch" || fail "cannot unpack $zip"
 program=$scratch/$top/difference.exe
 
-sh "$tests/check_pe_image.sh" "$objdump" "$wrestool" "$program" stripped || exit 1
+sh "$tests/check_pe_image.sh" "$build_dir" "$program" --stripped || exit 1
 python3 "$tests/check_version_resource.py" "$wrestool" "$program" "$version" "$description" \
   >/dev/null || exit 1
-cmp -s "$scratch/$top/README.md" "$tests/../README.md" || fail "the packaged README.md differs"
+cmp -s "$scratch/$top/README.md" "$source_dir/README.md" || fail "the packaged README.md differs"
 
 # Run from the unpacked folder, as a Windows user would.
-(cd "$scratch/$top" && STDERR_SHARED_WITH_EMULATOR=1 \
-  sh "$tests/run_program.sh" no_arguments crlf 8 -- wine ./difference.exe) || exit 1
+(cd "$scratch/$top" && STDERR_SHARED_WITH_EMULATOR=$target_runner_writes_stderr \
+  sh "$tests/run_program.sh" no_arguments "$line_end" 8 -- sh "$run_on_target" ./difference.exe) ||
+  exit 1
 echo "$zip: checked"

@@ -1,4 +1,5 @@
 # Sourced by the check scripts: the set-up that they all share.
+# shellcheck shell=sh
 
 # Reports a failed check, naming the case when check_name is set, and ends the script.
 fail() {
@@ -12,7 +13,10 @@ make_scratch() {
   trap 'rm -rf "$scratch"' EXIT
 }
 
-# A value from the CMake cache of the build folder BUILD_DIR: cached BUILD_DIR NAME.
-cached() {
-  sed -n "s/^$2:[A-Z]*=//p" "$1/CMakeCache.txt"
+# Reads what configuring wrote into the build folder BUILD_DIR about the build: its version, its
+# machine, its tools and how its programs run (see cmake/check_settings.cmake).
+load_settings() {
+  [ -f "$1/check_settings.sh" ] || fail "$1 is no configured build folder (no check_settings.sh)"
+  # shellcheck source=/dev/null
+  . "$1/check_settings.sh"
 }

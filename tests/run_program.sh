@@ -8,11 +8,14 @@
 #   COMMAND is the program, behind an emulator if it needs one.
 # An emulator that writes its own diagnostics to the program's standard error sets
 # STDERR_SHARED_WITH_EMULATOR=1: standard error is then only searched for the program's own line.
+# A failing case shows the command, its standard error and its exit status.
 set -u
 . "$(dirname "$0")/common.sh"
 
+cases="no_arguments through_a_pipe odd_arguments empty_environment input_left_unread input_closed
+no_files_created output_full output_closed"
 if [ "$1" = --list ]; then
-  sed -n 's/^  \([a-z_]*\))$/\1/p' "$0"
+  printf '%s\n' $cases
   exit 0
 fi
 
@@ -20,6 +23,7 @@ check_name=$1
 line_end=$2
 expected_text=$3
 shift 4
+command_line=$*
 make_scratch
 
 hex() {
@@ -38,12 +42,18 @@ text_line() {
 text_line "$expected_text" "$scratch/expected.out"
 : >"$scratch/empty"
 
+# A run that is not what it should be, with what shows why.
+fail_run() {
+  fail "$*
+  command: $command_line
+  standard error: [$(cat "$scratch/err" 2>/dev/null)]"
+}
 # A run's exit status against the one expected, and a file's bytes against those of another.
 expect_status() {
-  [ "$1" -eq "$2" ] || fail "exit status $1, expected $2"
+  [ "$1" -eq "$2" ] || fail_run "exit status $1, expected $2"
 }
 expect_bytes() {
-  cmp -s "$1" "$2" || fail "$3 is [$(hex "$1")], expected [$(hex "$2")]"
+  cmp -s "$1" "$2" || fail_run "$3 is [$(hex "$1")], expected [$(hex "$2")]"
 }
 
 # The ordinary run: the one line on standard output, nothing else, success.
@@ -61,7 +71,7 @@ expect_write_error() {
   text_line "difference: write error: $2" "$scratch/expected.err"
   if [ "${STDERR_SHARED_WITH_EMULATOR:-0}" = 1 ]; then
     grep -qxF -f "$scratch/expected.err" "$scratch/err" ||
-      fail "standard error [$(hex "$scratch/err")] lacks the line [$(hex "$scratch/expected.err")]"
+      fail_run "standard error lacks the line [$(hex "$scratch/expected.err")]"
   else
     expect_bytes "$scratch/err" "$scratch/expected.err" "standard error"
   fi
@@ -107,7 +117,7 @@ case $check_name in
     mkdir "$scratch/work"
     (cd "$scratch/work" && exec "$@") >"$scratch/out" 2>"$scratch/err"
     expect_success $?
-    [ -z "$(ls -A "$scratch/work")" ] || fail "left files behind: $(ls -A "$scratch/work")"
+    [ -z "$(ls -A "$scratch/work")" ] || fail_run "left files behind: $(ls -A "$scratch/work")"
     ;;
   output_full)
     "$@" >/dev/full 2>"$scratch/err"

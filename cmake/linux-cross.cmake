@@ -1,0 +1,40 @@
+# Cross-compiles for Linux on another machine with Debian's cross compiler, and runs what it
+# builds under qemu-user with the cross compiler's own C library. The machine is
+# DIFFERENCE_LINUX_MACHINE, as `uname -m` names it there, one of the rows of linux_machines.cmake.
+include(${CMAKE_CURRENT_LIST_DIR}/linux_machines.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/cross_emulator.cmake)
+if(NOT DIFFERENCE_LINUX_MACHINE)
+  message(FATAL_ERROR "Set DIFFERENCE_LINUX_MACHINE to the machine to build for")
+endif()
+# try_compile's own projects read this file too, and need the machine handed on.
+list(APPEND CMAKE_TRY_COMPILE_PLATFORM_VARIABLES DIFFERENCE_LINUX_MACHINE)
+difference_linux_machine(${DIFFERENCE_LINUX_MACHINE} target)
+if(NOT target_known)
+  message(FATAL_ERROR "No Linux machine ${DIFFERENCE_LINUX_MACHINE} in linux_machines.cmake")
+endif()
+
+set(CMAKE_SYSTEM_NAME Linux)
+set(CMAKE_SYSTEM_PROCESSOR ${DIFFERENCE_LINUX_MACHINE})
+
+set(sysroot /usr/${target_gnu_triple})
+find_program(cross_cxx ${target_gnu_triple}-g++)
+find_program(cross_cc ${target_gnu_triple}-gcc)
+if(NOT cross_cxx OR NOT cross_cc)
+  message(FATAL_ERROR "${target_gnu_triple}-g++ not found: install Debian's "
+    "g++-${target_gnu_triple}")
+endif()
+set(CMAKE_C_COMPILER ${cross_cc})
+set(CMAKE_CXX_COMPILER ${cross_cxx})
+
+set(CMAKE_FIND_ROOT_PATH ${sysroot})
+set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
+set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
+
+# -L: the folder in which the emulated programs find their dynamic loader. The loader would then
+# read this machine's library cache, which names Debian's multiarch C library of the target where
+# that is installed; the cross compiler's own is the one that matches the loader. The host's
+# preloaded libraries (fakeroot's) are of no use to the target's programs.
+difference_cross_emulator(qemu-${target_qemu} qemu-user
+  -L ${sysroot} -E LD_LIBRARY_PATH=${sysroot}/lib -U LD_PRELOAD)
