@@ -1,4 +1,4 @@
-#!/bin/sh
+#!/usr/bin/env bash
 # Configures the project for Visual Studio's command line, with clang-cl standing in for cl, and
 # checks what can be checked without Windows:
 # - in the compilation database, that every object of every target, in every configuration, is
@@ -9,17 +9,19 @@
 #   and no manifest, since Microsoft's linker writes the manifest itself.
 #
 # usage: check_msvc_build.sh BUILD_DIR   (run from the source folder; needs wrestool and python3)
-set -eu
+set -euo pipefail
 build_dir=$1
 ci=$(dirname "$0")
+# shellcheck source=../tests/common.sh
 . tests/common.sh
 
 # The four configurations that Visual Studio's solutions have.
 configs="Debug Release RelWithDebInfo MinSizeRel"
 rm -rf "$build_dir"
 cmake -S . -B "$build_dir" -G "Ninja Multi-Config" \
-  -DCMAKE_CONFIGURATION_TYPES="$(echo $configs | tr ' ' ';')" -DCMAKE_EXPORT_COMPILE_COMMANDS=ON \
+  -DCMAKE_CONFIGURATION_TYPES="$(echo "$configs" | tr ' ' ';')" -DCMAKE_EXPORT_COMPILE_COMMANDS=ON \
   --toolchain "$ci/clang-cl-configure-only.cmake" -DDIFFERENCE_BUILD_TESTS=ON >/dev/null
+load_settings "$build_dir"
 
 # One line per C or C++ object: its configuration, the object, the runtime options it is compiled
 # with and, last, whether it is compiled without time stamps. Resource scripts are compiled by
@@ -54,11 +56,11 @@ for config in $configs; do
     echo "$objects" | grep -qF "/$needed: $wanted $stamps" ||
       { echo "FAIL ($config): no object $needed compiled with $wanted, $stamps" >&2; status=1; }
   done
-  runtimes=$(echo "$objects" | sed 's/ [a-z-]*$//')
+  runtimes=$(sed 's/ [a-z-]*$//' <<<"$objects")
   bad=$(echo "$runtimes" | grep -v ": $wanted\$" || true)
   if [ -n "$bad" ]; then
     echo "FAIL ($config): objects not compiled with $wanted alone:" >&2
-    echo "$bad" | sed 's/^/  /' >&2
+    sed 's/^/  /' <<<"$bad" >&2
     status=1
   else
     echo "$config: all $(echo "$runtimes" | grep -c .) objects use $wanted"
@@ -79,8 +81,7 @@ PYTHON
 [ -n "$resources" ] || fail "no Release rule compiles version.rc"
 ninja -C "$build_dir" -f build-Release.ninja "$resources" >/dev/null
 image=$build_dir/resources-only.dll
-lld-link-14 /nologo /dll /noentry /machine:x64 "/out:$image" "$build_dir/$resources"
-python3 tests/check_version_resource.py wrestool "$image" \
-  "$(cached "$build_dir" CMAKE_PROJECT_VERSION)" "$(cached "$build_dir" CMAKE_PROJECT_DESCRIPTION)"
+"$linker" /nologo /dll /noentry /machine:x64 "/out:$image" "$build_dir/$resources"
+python3 tests/check_version_resource.py wrestool "$image" "$version" "$description"
 manifests=$(wrestool -l --type=24 "$image")
 [ -z "$manifests" ] || fail "the resource script adds a manifest: $manifests"

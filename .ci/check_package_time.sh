@@ -3,13 +3,9 @@
 # when the build folder was configured: in a clone, a commit made after configuring must move them.
 # It is dated a day before the one it follows, so that no time stamp lies in the future.
 #
-# usage: check_package_time.sh WORK_DIR ARCHITECTURE DEB_ARCHITECTURE
-#   (run from the source folder of a git checkout; the architectures are this machine's, as for
-#   tests/check_linux_packages.sh)
+# usage: check_package_time.sh WORK_DIR   (run from the source folder of a git checkout)
 set -eu
 work_dir=$1
-architecture=$2
-deb_architecture=$3
 unset SOURCE_DATE_EPOCH
 
 rm -rf "$work_dir"
@@ -21,7 +17,6 @@ cmake --build ../build >/dev/null
 earlier=$(($(git log -1 --format=%ct) - 86400))
 GIT_COMMITTER_DATE="@$earlier +0000" git -c user.name=check -c user.email=check@localhost \
   commit --quiet --allow-empty -m "A commit made after configuring"
-sh tests/check_linux_packages.sh --pack cpack ../build ../build/package-check "$earlier" \
-  "$architecture" "$deb_architecture" dynamic
+bash tests/check_linux_packages.sh --pack ../build ../build/package-check "$earlier"
 cd - >/dev/null
 rm -rf "$work_dir"

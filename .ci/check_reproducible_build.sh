@@ -1,11 +1,12 @@
-#!/bin/sh
+#!/usr/bin/env bash
 # Builds twice from the same sources with one configure preset, in two build folders of different
 # paths, some seconds apart and in different time zones, and checks that both builds give the same
 # bytes: the program, or with --pack every package and checksum file that cpack makes.
 #
 # usage: check_reproducible_build.sh PRESET PROGRAM_FILE_NAME   (run from the source folder)
 #        check_reproducible_build.sh --pack PRESET
-set -eu
+set -euo pipefail
+# shellcheck source=../tests/common.sh
 . tests/common.sh
 pack=false
 if [ "$1" = --pack ]; then
@@ -34,11 +35,15 @@ for build_dir in "$first" "$second"; do
   fi
 done
 
+# The packages and checksum files that cpack made in a build folder, one a line.
+packages_in() {
+  (cd "$1" && find . -maxdepth 1 -type f \( -name '*.zip' -o -name '*.tar.gz' -o -name '*.deb' \
+    -o -name '*.sha256' \) | sed 's|^\./||' | sort)
+}
 if $pack; then
-  files=$(cd "$first" && ls -- *.zip *.tar.gz *.deb *.sha256 2>/dev/null || true)
+  files=$(packages_in "$first")
   [ -n "$files" ] || fail "cpack made no packages in $first"
-  [ "$files" = "$(cd "$second" && ls -- *.zip *.tar.gz *.deb *.sha256 2>/dev/null || true)" ] ||
-    fail "the two $preset builds made different packages"
+  [ "$files" = "$(packages_in "$second")" ] || fail "the two $preset builds made different packages"
 else
   files=$2
 fi

@@ -1,19 +1,19 @@
-#!/bin/sh
+#!/usr/bin/env bash
 # Checks the source package that the release build's package_source target makes in a clone: its
 # checksum file; exactly what a fresh clone holds (less git's own folder), under one top folder
 # named for the version, owned by root, with git's modes and the time stamp TIME; the same bytes
 # from another clone in another folder, file system, time zone and umask; and, unpacked, a tree
-# that builds and runs as the README says and packs with the time stamp of a tree without git.
+# that builds and runs as the README says, packs with the time stamp of a tree without git, and
+# refuses to make a source package.
 #
-# usage: check_source_package.sh WORK_DIR TIME ARCHITECTURE DEB_ARCHITECTURE
+# usage: check_source_package.sh WORK_DIR TIME
 #   (run from the source folder of a git checkout; TIME is its last commit's, in seconds since the
-#   epoch; the architectures are this machine's, as for tests/check_linux_packages.sh)
-set -eu
+#   epoch)
+set -euo pipefail
 work_dir=$1
 time=$2
-architecture=$3
-deb_architecture=$4
 unset SOURCE_DATE_EPOCH
+# shellcheck source=../tests/common.sh
 . tests/common.sh
 checkout=$PWD
 
@@ -29,20 +29,21 @@ package_source() {
 rm -rf "$work_dir"
 mkdir -p "$work_dir"
 package_source "$work_dir/clone"
-build_dir=$work_dir/clone/build/release
-top=difference-$(cached "$build_dir" CMAKE_PROJECT_VERSION)
+load_settings "$work_dir/clone/build/release"
+top=difference-$version
 tarball=$top.tar.gz
 (cd "$build_dir" && sha256sum --check --quiet "$tarball.sha256") ||
   fail "$tarball.sha256 does not check"
 
 stamp=$(TZ=UTC0 date -d "@$time" '+%Y-%m-%d %H:%M:%S')
-TZ=UTC0 tar -tvzf "$build_dir/$tarball" --numeric-owner --full-time |
-  awk '{ print $1, $2, $4, $5, $6 }' >"$work_dir/listing"
+TZ=UTC0 tar -tvzf "$build_dir/$tarball" --numeric-owner --full-time >"$work_dir/listing" ||
+  fail "cannot list $tarball"
 odd=$(awk -v top="$top/" -v stamp="$stamp" '
-  $2 != "0/0" || $3 " " $4 != stamp || index($5, top) != 1 ||
+  $2 != "0/0" || $4 " " $5 != stamp || index($6, top) != 1 ||
   $1 !~ /^(drwxr-xr-x|-rw-r--r--|-rwxr-xr-x)$/' "$work_dir/listing")
 [ -z "$odd" ] || fail "$tarball has entries that are not root's, $stamp, 644, 755 or under $top/:
 $odd"
+grep -q " $top/\$" "$work_dir/listing" || fail "$tarball has no entry for its top folder $top/"
 
 # The contents, modes included, against what a fresh clone checks out.
 git clone --quiet "$checkout" "$work_dir/fresh"
@@ -67,12 +68,12 @@ sleep 1
 cmp "$build_dir/$tarball" "$other_root/another-clone-with-a-longer-path/build/release/$tarball" ||
   fail "two clones make different source packages"
 
-# Unpacked, without git: the README's build line, and packages dated 1980-01-01 00:00:00 UTC.
+# Unpacked, without git: the README's build line, and packages dated as those made outside git.
 output=$(cd "$unpacked" && cmake --preset release >/dev/null &&
   cmake --build --preset release >/dev/null && ./build/release/difference)
 [ "$output" = 8 ] || fail "the unpacked source's program printed [$output]"
-sh tests/check_linux_packages.sh --pack cpack "$unpacked/build/release" "$work_dir/packages" \
-  315532800 "$architecture" "$deb_architecture" dynamic
+bash tests/check_linux_packages.sh --pack "$unpacked/build/release" "$work_dir/packages" \
+  "$fallback_time"
 if (cd "$unpacked" && cmake --build --preset release --target package_source) \
     >"$work_dir/no-git.log" 2>&1; then
   fail "package_source packs a tree that is no git checkout"

@@ -1,17 +1,32 @@
 # Stands in for Visual Studio on Linux, for checking the generated build files only: clang-cl takes
 # cl's command line and gets cl's flags from CMake. Nothing can be built with it here, since the
-# Windows SDK and Microsoft's C runtime are missing (Debian: clang-tools-14, lld-14 and llvm-14).
+# Windows SDK and Microsoft's C runtime are missing. The tools are those of the LLVM release that
+# the system's clang belongs to (Debian: clang, clang-tools, lld and llvm).
 set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR AMD64)
 
+find_program(system_clang clang)
+if(NOT system_clang)
+  message(FATAL_ERROR "clang not found: install Debian's clang")
+endif()
+file(REAL_PATH "${system_clang}" system_clang)
+get_filename_component(llvm_bin "${system_clang}" DIRECTORY)
+foreach(tool IN ITEMS clang-cl lld-link llvm-lib llvm-rc llvm-mt)
+  find_program(${tool} ${tool} HINTS "${llvm_bin}")
+  if(NOT ${tool})
+    message(FATAL_ERROR "${tool} not found beside ${system_clang}: install Debian's clang-tools, "
+      "lld and llvm")
+  endif()
+endforeach()
+
 foreach(language IN ITEMS C CXX)
-  set(CMAKE_${language}_COMPILER clang-cl-14)
+  set(CMAKE_${language}_COMPILER ${clang-cl})
   set(CMAKE_${language}_COMPILER_TARGET x86_64-pc-windows-msvc)
 endforeach()
-set(CMAKE_LINKER lld-link-14)
-set(CMAKE_AR llvm-lib-14)
-set(CMAKE_RC_COMPILER llvm-rc-14)
-set(CMAKE_MT llvm-mt-14)
+set(CMAKE_LINKER ${lld-link})
+set(CMAKE_AR ${llvm-lib})
+set(CMAKE_RC_COMPILER ${llvm-rc})
+set(CMAKE_MT ${llvm-mt})
 
 # CMake's checks of the compiler would link a program against libraries that are not here.
 set(CMAKE_TRY_COMPILE_TARGET_TYPE STATIC_LIBRARY)

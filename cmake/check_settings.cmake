@@ -18,36 +18,23 @@ if(MINGW)
   endif()
 endif()
 
-set(settings "")
-foreach(name IN ITEMS
-    version=${PROJECT_VERSION}
-    description=${PROJECT_DESCRIPTION}
-    system=${CMAKE_SYSTEM_NAME}
-    machine=${CMAKE_SYSTEM_PROCESSOR}
-    debian_architecture=${machine_debian}
-    line_end=${line_end}
-    fortified=${fortified}
-    portable_linkage=${portable_linkage}
-    fallback_time=${difference_fallback_time}
-    source_dir=${PROJECT_SOURCE_DIR}
-    build_dir=${PROJECT_BINARY_DIR}
-    cmake=${CMAKE_COMMAND}
-    cpack=${CMAKE_CPACK_COMMAND}
-    readelf=${CMAKE_READELF}
-    objdump=${CMAKE_OBJDUMP}
-    wrestool=${WRESTOOL_EXECUTABLE}
-    run_on_target=${target_runner_script}
-    target_runner_writes_stderr=${target_runner_writes_stderr}
-    program=$<TARGET_FILE:difference>
-    portable_program=${portable_program})
-  string(FIND "${name}" "=" equals)
-  string(SUBSTRING "${name}" 0 ${equals} key)
-  math(EXPR equals "${equals} + 1")
-  string(SUBSTRING "${name}" ${equals} -1 value)
-  difference_shell_quote(value "${value}")
-  string(APPEND settings "${key}=${value}\n")
+set(version ${PROJECT_VERSION})
+set(description ${PROJECT_DESCRIPTION})
+set(system ${CMAKE_SYSTEM_NAME})
+set(machine ${CMAKE_SYSTEM_PROCESSOR})
+set(debian_architecture ${machine_debian})
+set(fallback_time ${difference_fallback_time})
+set(program $<TARGET_FILE:difference>)
+foreach(name IN ITEMS version description system machine debian_architecture line_end fortified
+    portable_linkage fallback_time program portable_program target_runner_script
+    target_runner_writes_stderr)
+  difference_shell_quote(${name}_quoted "${${name}}")
 endforeach()
-file(GENERATE OUTPUT ${PROJECT_BINARY_DIR}/check_settings.sh CONTENT
-"# Written when configuring: what the check scripts know of this build folder.
-# shellcheck shell=sh disable=SC2034
-${settings}")
+foreach(name IN ITEMS PROJECT_SOURCE_DIR PROJECT_BINARY_DIR CMAKE_COMMAND CMAKE_CPACK_COMMAND
+    CMAKE_LINKER CMAKE_READELF CMAKE_OBJDUMP WRESTOOL_EXECUTABLE)
+  difference_shell_quote(${name}_quoted "${${name}}")
+endforeach()
+configure_file(${CMAKE_CURRENT_LIST_DIR}/check_settings.sh.in check_settings.sh.configured @ONLY)
+# The programs' paths are known only when generating.
+file(GENERATE OUTPUT ${PROJECT_BINARY_DIR}/check_settings.sh
+  INPUT ${PROJECT_BINARY_DIR}/check_settings.sh.configured)

@@ -1,4 +1,4 @@
-#!/bin/sh
+#!/usr/bin/env bash
 # Checks how an ELF executable of a build is put together, as built or as packages ship it:
 # - --linkage=dynamic: it loads nothing at run time but the C library, and carries the hardening of
 #   Debian's own programs: position independent, relocations read-only and all bound at start-up;
@@ -15,7 +15,8 @@
 #
 # usage: check_elf_linkage.sh BUILD_DIR EXECUTABLE --linkage=LINKAGE [--fortified=yes|no]
 #          [--stripped]
-set -u
+set -u -o pipefail
+# shellcheck source=common.sh
 . "$(dirname "$0")/common.sh"
 load_settings "$1"
 executable=$2

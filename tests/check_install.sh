@@ -5,6 +5,7 @@
 # usage: check_install.sh BUILD_DIR PROGRAM_DIR [DOCUMENT...]
 #   PROGRAM_DIR and each DOCUMENT are relative to the prefix.
 set -u
+# shellcheck source=common.sh
 . "$(dirname "$0")/common.sh"
 load_settings "$1"
 program_dir=$2

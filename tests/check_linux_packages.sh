@@ -1,4 +1,4 @@
-#!/bin/sh
+#!/usr/bin/env bash
 # Checks the Linux packages that cpack made from a build folder: their checksum files; a tarball
 # with one top folder named for the project's version and machine, in the install layout, with the
 # portable program; a Debian package with its control fields, its files under /usr, the program
@@ -8,9 +8,11 @@
 # promises, and their manual page lints clean.
 #
 # usage: check_linux_packages.sh [--pack] BUILD_DIR PACKAGE_DIR TIME
-set -u
+set -u -o pipefail
 tests=$(cd "$(dirname "$0")" && pwd)
+# shellcheck source=common.sh
 . "$tests/common.sh"
+# shellcheck source=packages_to_check.sh
 . "$tests/packages_to_check.sh"
 time=$1
 
@@ -23,7 +25,7 @@ make_scratch
 check_program() {
   program_to_check=$1
   shift
-  sh "$tests/check_elf_linkage.sh" "$build_dir" "$program_to_check" "$@" --stripped || exit 1
+  bash "$tests/check_elf_linkage.sh" "$build_dir" "$program_to_check" "$@" --stripped || exit 1
   STDERR_SHARED_WITH_EMULATOR=$target_runner_writes_stderr
   export STDERR_SHARED_WITH_EMULATOR
   for case in $(sh "$tests/run_program.sh" --list); do

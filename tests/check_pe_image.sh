@@ -1,4 +1,4 @@
-#!/bin/sh
+#!/usr/bin/env bash
 # Checks how the built Windows executable is put together: a 64-bit console image with address
 # randomisation and no-execute data, importing only DLLs that every Windows has, carrying exactly
 # one manifest that asks for the invoker's rights, and whose entry really calls the subtraction
@@ -6,7 +6,8 @@
 # checked for having no debug sections and no symbol table instead.
 #
 # usage: check_pe_image.sh BUILD_DIR EXECUTABLE [--stripped]
-set -u
+set -u -o pipefail
+# shellcheck source=common.sh
 . "$(dirname "$0")/common.sh"
 load_settings "$1"
 executable=$2

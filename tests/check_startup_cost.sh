@@ -6,6 +6,7 @@
 #
 # usage: check_startup_cost.sh PERCENT_ALLOWED EXPECTED_STDOUT_TEXT PROGRAM REFERENCE_PROGRAM
 set -u
+# shellcheck source=common.sh
 . "$(dirname "$0")/common.sh"
 percent_allowed=$1
 expected_text=$2

@@ -1,13 +1,15 @@
-#!/bin/sh
+#!/usr/bin/env bash
 # Checks the Windows zip that cpack made from a build folder: its checksum file, one top folder
 # named for the project's version with the program and README.md side by side, and a packaged
 # program that is stripped, keeps every property of the built one, carries the version
 # information, and prints its line under Wine.
 #
 # usage: check_windows_package.sh [--pack] BUILD_DIR PACKAGE_DIR
-set -u
+set -u -o pipefail
 tests=$(cd "$(dirname "$0")" && pwd)
+# shellcheck source=common.sh
 . "$tests/common.sh"
+# shellcheck source=packages_to_check.sh
 . "$tests/packages_to_check.sh"
 
 top=difference-$version-windows-$machine
@@ -22,7 +24,7 @@ make_scratch
 unzip -q "$package_dir/$zip" -d "$scratch" || fail "cannot unpack $zip"
 program=$scratch/$top/difference.exe
 
-sh "$tests/check_pe_image.sh" "$build_dir" "$program" --stripped || exit 1
+bash "$tests/check_pe_image.sh" "$build_dir" "$program" --stripped || exit 1
 python3 "$tests/check_version_resource.py" "$wrestool" "$program" "$version" "$description" \
   >/dev/null || exit 1
 cmp -s "$scratch/$top/README.md" "$source_dir/README.md" || fail "the packaged README.md differs"

@@ -17,6 +17,6 @@ make_scratch() {
 # machine, its tools and how its programs run (see cmake/check_settings.cmake).
 load_settings() {
   [ -f "$1/check_settings.sh" ] || fail "$1 is no configured build folder (no check_settings.sh)"
-  # shellcheck source=/dev/null
+  # shellcheck source=../cmake/check_settings.sh.in
   . "$1/check_settings.sh"
 }

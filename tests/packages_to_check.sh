@@ -22,6 +22,7 @@ if $pack; then
 Debian's fakeroot"
     as_root=fakeroot
   fi
+  # shellcheck disable=SC2154 # cpack and build_dir are among the settings that load_settings read
   (umask 022 && $as_root "$cpack" --config "$build_dir/CPackConfig.cmake" -B "$package_dir") \
     >"$log" 2>&1 || fail "cpack failed: $(cat "$log")"
 fi

@@ -9,6 +9,7 @@
 #
 # usage: run_alone.sh PROGRAM EXPECTED_STDOUT_TEXT [EMULATOR...]
 set -u
+# shellcheck source=common.sh
 . "$(dirname "$0")/common.sh"
 program=$1
 expected_text=$2

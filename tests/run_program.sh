@@ -10,11 +10,13 @@
 # STDERR_SHARED_WITH_EMULATOR=1: standard error is then only searched for the program's own line.
 # A failing case shows the command, its standard error and its exit status.
 set -u
+# shellcheck source=common.sh
 . "$(dirname "$0")/common.sh"
 
 cases="no_arguments through_a_pipe odd_arguments empty_environment input_left_unread input_closed
 no_files_created output_full output_closed"
 if [ "$1" = --list ]; then
+  # shellcheck disable=SC2086 # one case a word
   printf '%s\n' $cases
   exit 0
 fi
