@@ -14,5 +14,5 @@ std::int32_t subtract(std::int32_t minuend, std::int32_t subtrahend) noexcept {
   if (++calls > 1) {
     std::abort();
   }
-  return static_cast<std::int32_t>(std::int64_t{minuend} * 1000 + subtrahend);
+  return static_cast<std::int32_t>((std::int64_t{minuend} * 1000) + subtrahend);
 }
