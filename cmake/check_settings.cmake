@@ -23,9 +23,12 @@ set(description ${PROJECT_DESCRIPTION})
 set(system ${CMAKE_SYSTEM_NAME})
 set(machine ${CMAKE_SYSTEM_PROCESSOR})
 set(debian_architecture ${machine_debian})
+set(rpm_architecture ${machine_rpm})
+list(JOIN package_generators " " packages)
 set(fallback_time ${difference_fallback_time})
 set(program $<TARGET_FILE:difference>)
-foreach(name IN ITEMS version description system machine debian_architecture line_end fortified
+foreach(name IN ITEMS version description system machine debian_architecture rpm_architecture
+    packages line_end fortified
     portable_linkage fallback_time program portable_program target_runner_script
     target_runner_writes_stderr)
   difference_shell_quote(${name}_quoted "${${name}}")
@@ -35,6 +38,13 @@ foreach(name IN ITEMS PROJECT_SOURCE_DIR PROJECT_BINARY_DIR CMAKE_COMMAND CMAKE_
   difference_shell_quote(${name}_quoted "${${name}}")
 endforeach()
 configure_file(${CMAKE_CURRENT_LIST_DIR}/check_settings.sh.in check_settings.sh.configured @ONLY)
-# The programs' paths are known only when generating.
+# The programs' paths are known only when generating; a build folder of several configurations
+# (Visual Studio's) gets those of its first.
+get_property(multi_config GLOBAL PROPERTY GENERATOR_IS_MULTI_CONFIG)
+set(settings_config 1)
+if(multi_config)
+  list(GET CMAKE_CONFIGURATION_TYPES 0 first_config)
+  set(settings_config $<CONFIG:${first_config}>)
+endif()
 file(GENERATE OUTPUT ${PROJECT_BINARY_DIR}/check_settings.sh
-  INPUT ${PROJECT_BINARY_DIR}/check_settings.sh.configured)
+  INPUT ${PROJECT_BINARY_DIR}/check_settings.sh.configured CONDITION ${settings_config})

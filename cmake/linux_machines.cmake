@@ -1,15 +1,23 @@
 # The Linux machines that the project builds for, one a row, named as `uname -m` names them there
 # (the name that the tarballs carry). For each: the GNU triple of Debian's cross compiler and of
-# its C library under /usr/<triple>, qemu-user's name for the machine, Debian's and RPM's names
-# for the architecture, and how the portable program is linked: a static PIE where Debian's C
-# library has the start file that needs (rcrt1.o), a plain static program elsewhere.
+# its C library under /usr/<triple>; qemu-user's name for the machine; Debian's and RPM's names for
+# the architecture; how the portable program is linked: a static PIE where Debian's C library has
+# the start file that needs (rcrt1.o), a plain static program elsewhere; and the packages made.
+# A Debian package needs the architecture's C library from Debian's multiarch, for its Depends,
+# which a Debian 12 machine cannot install for s390x (its security archive has none, and apt
+# refuses to pair an older libc6:s390x with an updated libc6) nor for riscv64 (no Debian 12
+# architecture).
 set(difference_linux_machines
-  # uname -m  GNU triple         qemu-user  Debian  RPM      portable
-  "x86_64     x86_64-linux-gnu   x86_64     amd64   x86_64   static-pie"
-  "aarch64    aarch64-linux-gnu  aarch64    arm64   aarch64  static-pie")
+  # uname -m  GNU triple             qemu-user  Debian   RPM      portable    packages
+  "x86_64     x86_64-linux-gnu       x86_64     amd64    x86_64   static-pie  TGZ,DEB,RPM"
+  "aarch64    aarch64-linux-gnu      aarch64    arm64    aarch64  static-pie  TGZ,DEB,RPM"
+  "armv7l     arm-linux-gnueabihf    arm        armhf    armv7hl  static      TGZ,DEB,RPM"
+  "ppc64le    powerpc64le-linux-gnu  ppc64le    ppc64el  ppc64le  static      TGZ,DEB,RPM"
+  "s390x      s390x-linux-gnu        s390x      s390x    s390x    static      TGZ,RPM"
+  "riscv64    riscv64-linux-gnu      riscv64    riscv64  riscv64  static      TGZ,RPM")
 
-# Sets <prefix>_gnu_triple, _qemu, _debian, _rpm and _portable_linkage for the machine MACHINE,
-# and <prefix>_known to whether the table has it.
+# Sets <prefix>_gnu_triple, _qemu, _debian, _rpm, _portable_linkage and _packages (a list of CPack
+# generators) for the machine MACHINE, and <prefix>_known to whether the table has it.
 function(difference_linux_machine machine prefix)
   set(${prefix}_known FALSE PARENT_SCOPE)
   foreach(row IN LISTS difference_linux_machines)
@@ -21,8 +29,10 @@ function(difference_linux_machine machine prefix)
       list(GET fields 3 debian)
       list(GET fields 4 rpm)
       list(GET fields 5 portable_linkage)
-      foreach(field IN ITEMS gnu_triple qemu debian rpm portable_linkage)
-        set(${prefix}_${field} ${${field}} PARENT_SCOPE)
+      list(GET fields 6 packages)
+      string(REPLACE "," ";" packages "${packages}")
+      foreach(field IN ITEMS gnu_triple qemu debian rpm portable_linkage packages)
+        set(${prefix}_${field} "${${field}}" PARENT_SCOPE)
       endforeach()
       set(${prefix}_known TRUE PARENT_SCOPE)
       return()

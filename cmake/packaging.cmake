@@ -1,7 +1,8 @@
-# The release packages, made by CPack from the install rules: a zip for Windows, and a tarball and a
-# Debian package for Linux. Their names carry the version that project() sets, and nothing else
-# does. The Linux tarball holds the portable program, the Debian package the one that links the
-# system's C library, as Debian's own packages do.
+# The release packages, made by CPack from the install rules: a zip for Windows, and a tarball, a
+# Debian package and an RPM for Linux, as the machine's row in linux_machines.cmake says. Their
+# names carry the version that project() sets, and nothing else does. The Linux tarball holds the
+# portable program; the Debian package and the RPM the one that links the system's C library, as
+# those systems' own packages do.
 set(CPACK_PACKAGE_CONTACT
   "difference maintainers <maintainers@users.noreply.c-seed-7e3dcad0.example>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${PROJECT_DESCRIPTION}")
@@ -12,16 +13,19 @@ string(JOIN "\n" CPACK_PACKAGE_DESCRIPTION
   "options and reads no arguments, environment or input; it exits 1, with a"
   "message, when the line cannot be written.")
 
-# The machine as archive names spell it (as `uname -m` prints it there), and as Debian does.
+# The machine as archive names spell it (as `uname -m` prints it there), and as Debian and RPM do.
 set(package_architecture ${CMAKE_SYSTEM_PROCESSOR})
-if(machine_debian)
-  set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE ${machine_debian})
-endif()
+set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE ${machine_debian})
+set(CPACK_RPM_PACKAGE_ARCHITECTURE ${machine_rpm})
 if(WIN32)
   set(CPACK_GENERATOR ZIP)
   set(package_system windows)
+elseif(machine_known)
+  set(CPACK_GENERATOR ${machine_packages})
+  set(package_system linux)
 else()
-  set(CPACK_GENERATOR TGZ DEB)
+  # A machine that the project knows nothing of gets the package that needs nothing of it.
+  set(CPACK_GENERATOR TGZ)
   set(package_system linux)
 endif()
 set(CPACK_PACKAGE_FILE_NAME
@@ -38,26 +42,54 @@ set(CPACK_PACKAGE_CHECKSUM SHA256)
 # which the file system lists folders, which differs between file systems.
 set(CPACK_ARCHIVE_COMPONENT_INSTALL ON)
 set(CPACK_DEB_COMPONENT_INSTALL ON)
+set(CPACK_RPM_COMPONENT_INSTALL ON)
 set(CPACK_COMPONENTS_GROUPING ALL_COMPONENTS_IN_ONE)
 set(CPACK_COMPONENT_INCLUDE_TOPLEVEL_DIRECTORY ON)
 # The components of each package, chosen by generator when packing.
 set(package_components_ZIP program documentation)
 set(package_components_TGZ portable_program documentation)
-set(package_components_DEB program documentation debian_documentation)
+set(package_components_DEB program documentation copyright debian_changelog)
+set(package_components_RPM program documentation copyright)
 if(NOT WIN32)
-  # What Debian wants of a package beside the program and its manual: the copyright, in Debian's
-  # format, and the changelog, made when packing.
+  # What a system's package carries beside the program and its manual: the copyright, in Debian's
+  # format, and for Debian the changelog as a file, made when packing. An RPM keeps its changelog
+  # in its header.
   install(FILES ${PROJECT_SOURCE_DIR}/doc/copyright DESTINATION ${CMAKE_INSTALL_DOCDIR}
-    COMPONENT debian_documentation EXCLUDE_FROM_ALL)
+    COMPONENT copyright EXCLUDE_FROM_ALL)
   configure_file(${CMAKE_CURRENT_LIST_DIR}/debian_changelog.cmake.in debian_changelog.cmake @ONLY)
   install(SCRIPT ${PROJECT_BINARY_DIR}/debian_changelog.cmake
-    COMPONENT debian_documentation EXCLUDE_FROM_ALL)
+    COMPONENT debian_changelog EXCLUDE_FROM_ALL)
 endif()
 
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+
+# The RPM: rpmbuild works out its Requires from the program itself. It installs where the files
+# are, with no relocation, owns only its own files and folders, and records nothing of the machine
+# that packed it: its build time is the packages' time stamp, its build host a fixed name, and its
+# files' times are no later than that. The copyright file is its licence file. Its changelog is
+# made when packing, from CHANGELOG.md.
+set(CPACK_RPM_FILE_NAME RPM-DEFAULT)
+set(CPACK_RPM_PACKAGE_RELEASE 1)
+set(CPACK_RPM_PACKAGE_LICENSE none)
+set(CPACK_RPM_PACKAGE_GROUP Applications/Engineering)
+set(CPACK_PACKAGE_VENDOR "difference maintainers")
+set(CPACK_RPM_PACKAGE_DESCRIPTION "${CPACK_PACKAGE_DESCRIPTION}")
+set(CPACK_PACKAGE_RELOCATABLE OFF)
+set(CPACK_RPM_EXCLUDE_FROM_AUTO_FILELIST_ADDITION
+  /usr/share/man /usr/share/man/man1 /usr/share/doc/${PROJECT_NAME})
+set(CPACK_RPM_USER_FILELIST
+  "%dir /usr/share/doc/${PROJECT_NAME}"
+  "%license /usr/share/doc/${PROJECT_NAME}/copyright")
+string(JOIN "
+" CPACK_RPM_SPEC_MORE_DEFINE
+  "%define packager ${CPACK_PACKAGE_CONTACT}"
+  "%define _buildhost reproducible"
+  "%define use_source_date_epoch_as_buildtime 1"
+  "%define clamp_mtime_to_source_date_epoch 1"
+  "%define _build_id_links none")
 
 # The time stamp of packages made outside a git checkout (from a source tarball):
 # 1980-01-01 00:00:00 UTC, the earliest that a zip file can hold.
@@ -92,4 +124,6 @@ set(CPACK_POST_BUILD_SCRIPTS
   ${CMAKE_CURRENT_LIST_DIR}/tarball_top_folder.cmake ${PROJECT_BINARY_DIR}/run_packed_program.cmake)
 
 set(CPACK_VERBATIM_VARIABLES ON)
+# Kept for the checks: including CPack leaves CPACK_GENERATOR as the source packaging's.
+set(package_generators ${CPACK_GENERATOR})
 include(CPack)

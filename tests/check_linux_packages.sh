@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
-# Checks the Linux packages that cpack made from a build folder: their checksum files; a tarball
-# with one top folder named for the project's version and machine, in the install layout, with the
-# portable program; a Debian package with its control fields, its files under /usr, the program
-# that links the system's C library, and a copyright file and a changelog of Debian's formats. Both
-# are owned by root, with fixed modes and the time stamp TIME (seconds since the epoch); their
-# programs are stripped, pass every case of the process table and have the linkage their package
-# promises, and their manual page lints clean.
+# Checks the Linux packages that cpack made from a build folder, those that its machine gets: their
+# checksum files; a tarball with one top folder named for the project's version and machine, in
+# the install layout, with the portable program; a Debian package with its control fields, its
+# files under /usr, the program that links the system's C library, and a copyright file and a
+# changelog of Debian's formats; an RPM with its header, the same files, and its changelog, which
+# installs into a root of its own, verifies, runs and erases. All are owned by root, with fixed
+# modes and the time stamp TIME (seconds since the epoch); their programs are stripped, pass every
+# case of the process table and have the linkage their package promises, and their manual page
+# lints clean.
 #
 # usage: check_linux_packages.sh [--pack] BUILD_DIR PACKAGE_DIR TIME
 set -u -o pipefail
@@ -81,30 +83,31 @@ cmp -s "$scratch/tarball/$top/share/doc/difference/README.md" "$source_dir/READM
   fail "the README.md in $tarball differs"
 
 # The Debian package.
-deb=difference_${version}_$debian_architecture.deb
-[ -f "$package_dir/$deb" ] || fail "no $deb in $package_dir: $(ls "$package_dir")"
-(cd "$package_dir" && sha256sum --check --quiet "$deb.sha256") || fail "$deb.sha256 does not check"
-field() {
-  dpkg-deb --field "$package_dir/$deb" "$1"
-}
-for expected in Package=difference Version=$version Architecture=$debian_architecture \
-    Section=utils Priority=optional; do
-  name=${expected%%=*}
-  [ "$(field "$name")" = "${expected#*=}" ] || fail "$deb: $name is [$(field "$name")]"
-done
-maintainer=$(field Maintainer)
-echo "$maintainer" | grep -Eq '^[^<>]+ <[^<>@ ]+@[^<>@ ]+>$' ||
-  fail "$deb: Maintainer is [$maintainer]"
-field Depends | grep -Eq '^libc6( \(>= [0-9.]+\))?$' || fail "$deb: Depends is [$(field Depends)]"
-[ "$(field Description | head -n 1)" = "$description" ] ||
-  fail "$deb: the short description is [$(field Description | head -n 1)]"
-[ "$(field Description | sed -n '2p' | grep -c '^ [^ ]')" = 1 ] ||
-  fail "$deb: no long description: [$(field Description)]"
-TZ=UTC0 dpkg-deb --contents "$package_dir/$deb" | awk '{ print $1, $2, $4, $5, $6 }' | sort -k5 \
-  >"$scratch/deb-entries"
-while read -r mode path; do
-  echo "$mode root/root $stamp_to_the_minute $path"
-done >"$scratch/deb-expected" <<LIST
+check_debian_package() {
+  deb=difference_${version}_$debian_architecture.deb
+  [ -f "$package_dir/$deb" ] || fail "no $deb in $package_dir: $(ls "$package_dir")"
+  (cd "$package_dir" && sha256sum --check --quiet "$deb.sha256") || fail "$deb.sha256 does not check"
+  field() {
+    dpkg-deb --field "$package_dir/$deb" "$1"
+  }
+  for expected in Package=difference Version=$version Architecture=$debian_architecture \
+      Section=utils Priority=optional; do
+    name=${expected%%=*}
+    [ "$(field "$name")" = "${expected#*=}" ] || fail "$deb: $name is [$(field "$name")]"
+  done
+  maintainer=$(field Maintainer)
+  echo "$maintainer" | grep -Eq '^[^<>]+ <[^<>@ ]+@[^<>@ ]+>$' ||
+    fail "$deb: Maintainer is [$maintainer]"
+  field Depends | grep -Eq '^libc6( \(>= [0-9.]+\))?$' || fail "$deb: Depends is [$(field Depends)]"
+  [ "$(field Description | head -n 1)" = "$description" ] ||
+    fail "$deb: the short description is [$(field Description | head -n 1)]"
+  [ "$(field Description | sed -n '2p' | grep -c '^ [^ ]')" = 1 ] ||
+    fail "$deb: no long description: [$(field Description)]"
+  TZ=UTC0 dpkg-deb --contents "$package_dir/$deb" | awk '{ print $1, $2, $4, $5, $6 }' | sort -k5 \
+    >"$scratch/deb-entries"
+  while read -r mode path; do
+    echo "$mode root/root $stamp_to_the_minute $path"
+  done >"$scratch/deb-expected" <<LIST
 drwxr-xr-x ./usr/
 drwxr-xr-x ./usr/bin/
 -rwxr-xr-x ./usr/bin/difference
@@ -118,27 +121,104 @@ drwxr-xr-x ./usr/share/man/
 drwxr-xr-x ./usr/share/man/man1/
 -rw-r--r-- ./usr/share/man/man1/difference.1.gz
 LIST
-expect_entries "$deb" "$scratch/deb-expected" "$scratch/deb-entries"
-dpkg-deb --extract "$package_dir/$deb" "$scratch/deb" || fail "cannot unpack $deb"
-docs=$scratch/deb/usr/share/doc/difference
-check_program "$scratch/deb/usr/bin/difference" --linkage=dynamic --fortified="$fortified"
-cmp -s "$scratch/deb/usr/share/man/man1/difference.1.gz" \
-  "$scratch/tarball/$top/share/man/man1/difference.1.gz" ||
-  fail "the manual pages in $deb and $tarball differ"
-cmp -s "$docs/README.md" "$source_dir/README.md" || fail "the README.md in $deb differs"
-cmp -s "$docs/copyright" "$source_dir/doc/copyright" || fail "the copyright file in $deb differs"
+  expect_entries "$deb" "$scratch/deb-expected" "$scratch/deb-entries"
+  dpkg-deb --extract "$package_dir/$deb" "$scratch/deb" || fail "cannot unpack $deb"
+  docs=$scratch/deb/usr/share/doc/difference
+  check_program "$scratch/deb/usr/bin/difference" --linkage=dynamic --fortified="$fortified"
+  cmp -s "$scratch/deb/usr/share/man/man1/difference.1.gz" \
+    "$scratch/tarball/$top/share/man/man1/difference.1.gz" ||
+    fail "the manual pages in $deb and $tarball differ"
+  cmp -s "$docs/README.md" "$source_dir/README.md" || fail "the README.md in $deb differs"
+  cmp -s "$docs/copyright" "$source_dir/doc/copyright" || fail "the copyright file in $deb differs"
 
-# The changelog: Debian's format, its newest entry for this version, by the package's maintainer,
-# dated with the package's time stamp.
-gzip -dc "$docs/changelog.gz" >"$scratch/changelog" || fail "$deb: changelog.gz does not unpack"
-changelog() {
-  dpkg-parsechangelog --file "$scratch/changelog" --show-field "$1" 2>"$scratch/parse.err" ||
-    fail "$deb: the changelog does not parse: $(cat "$scratch/parse.err")"
+  # The changelog: Debian's format, its newest entry for this version, by the package's maintainer,
+  # dated with the package's time stamp.
+  gzip -dc "$docs/changelog.gz" >"$scratch/changelog" || fail "$deb: changelog.gz does not unpack"
+  changelog() {
+    dpkg-parsechangelog --file "$scratch/changelog" --show-field "$1" 2>"$scratch/parse.err" ||
+      fail "$deb: the changelog does not parse: $(cat "$scratch/parse.err")"
+  }
+  [ "$(changelog Version)" = "$version" ] ||
+    fail "$deb: the changelog's newest version is [$(changelog Version)], not $version"
+  [ "$(changelog Maintainer)" = "$maintainer" ] ||
+    fail "$deb: the changelog's newest entry is by [$(changelog Maintainer)], not $maintainer"
+  [ "$(changelog Timestamp)" = "$time" ] ||
+    fail "$deb: the changelog's newest entry is dated [$(changelog Date)], not $stamp UTC"
+  echo "$deb: checked"
 }
-[ "$(changelog Version)" = "$version" ] ||
-  fail "$deb: the changelog's newest version is [$(changelog Version)], not $version"
-[ "$(changelog Maintainer)" = "$maintainer" ] ||
-  fail "$deb: the changelog's newest entry is by [$(changelog Maintainer)], not $maintainer"
-[ "$(changelog Timestamp)" = "$time" ] ||
-  fail "$deb: the changelog's newest entry is dated [$(changelog Date)], not $stamp UTC"
-echo "$tarball, $deb: checked"
+
+# The RPM: its header, its files, and installed into a root of its own (rpm's database there, and
+# a home of the check's own, so that neither the machine's database nor ~/.rpmdb is touched),
+# verified, run and erased again.
+check_rpm() {
+  rpm=difference-$version-1.$rpm_architecture.rpm
+  [ -f "$package_dir/$rpm" ] || fail "no $rpm in $package_dir: $(ls "$package_dir")"
+  (cd "$package_dir" && sha256sum --check --quiet "$rpm.sha256") ||
+    fail "$rpm.sha256 does not check"
+  query() {
+    HOME=$scratch rpm --query --package "$package_dir/$rpm" "$@"
+  }
+  header=$(query --queryformat '%{NAME} %{VERSION} %{RELEASE} %{ARCH} %{BUILDTIME} %{BUILDHOST}
+%{SUMMARY}
+%{LICENSE}|%{GROUP}|%{VENDOR}|%{PACKAGER}|%{URL}')
+  expected_header="difference $version 1 $rpm_architecture $time reproducible
+$description"
+  [ "$(echo "$header" | head -n 2)" = "$expected_header" ] ||
+    fail "$rpm: its header says [$header], expected [$expected_header]"
+  echo "$header" | tail -n 1 | grep -Eq '^none\|Applications/Engineering\|[^|]+\|[^|<>]+ <[^<>@ ]+@[^<>@ ]+>\|\(none\)$' ||
+    fail "$rpm: licence, group, vendor, packager, URL are [$(echo "$header" | tail -n 1)]"
+  packager=$(query --queryformat '%{PACKAGER}')
+  # rpmbuild's own Requires: the C library and the loader's hash style, nothing typed by hand.
+  requires=$(query --requires | grep -Ev '^(rpmlib\(.*|rtld\(GNU_HASH\)|libc\.so\.6(\(.*)?)$') || true
+  [ -z "$requires" ] || fail "$rpm requires more than the C library: $requires"
+  query --requires | grep -q '^libc\.so\.6(GLIBC_' || fail "$rpm does not require the C library"
+  [ "$(query --licensefiles)" = /usr/share/doc/difference/copyright ] ||
+    fail "$rpm: its licence files are [$(query --licensefiles)]"
+  changelog=$(query --changelog | head -n 1)
+  [ "$changelog" = "* $(TZ=UTC0 date -d "@$time" '+%a %b %d %Y') $packager - $version-1" ] ||
+    fail "$rpm: its newest changelog entry is [$changelog]"
+  TZ=UTC0 query --list --verbose | awk '{ print $1, $3, $4, $9 }' | sort -k4 >"$scratch/rpm-entries"
+  cat >"$scratch/rpm-expected" <<LIST
+-rwxr-xr-x root root /usr/bin/difference
+drwxr-xr-x root root /usr/share/doc/difference
+-rw-r--r-- root root /usr/share/doc/difference/README.md
+-rw-r--r-- root root /usr/share/doc/difference/copyright
+-rw-r--r-- root root /usr/share/man/man1/difference.1.gz
+LIST
+  expect_entries "$rpm" "$scratch/rpm-expected" "$scratch/rpm-entries"
+  ! query --queryformat '[%{FILEMTIMES}\n]' | grep -qvx "$time" ||
+    fail "$rpm: files with other times than $time: $(query --queryformat '[%{FILEMTIMES} ]')"
+
+  root=$scratch/rpm-root
+  in_root() {
+    HOME=$scratch rpm --root "$root" "$@"
+  }
+  root_state() {
+    (cd "$root" && find . -path ./var/lib/rpm -prune -o -printf '%p %y %m\n' | sort)
+  }
+  # The folders that every system has, which the package does not own.
+  mkdir -p "$root/usr/bin" "$root/usr/share/doc" "$root/usr/share/man/man1"
+  in_root --initdb || fail "rpm cannot make a database in $root"
+  before=$(root_state)
+  # The root has no C library, and may be of another machine than this one.
+  in_root --install --nodeps --ignorearch "$package_dir/$rpm" || fail "$rpm does not install"
+  in_root --verify --nodeps difference || fail "$rpm does not verify once installed"
+  check_program "$root/usr/bin/difference" --linkage=dynamic --fortified="$fortified"
+  cmp -s "$root/usr/share/man/man1/difference.1.gz" \
+    "$scratch/tarball/$top/share/man/man1/difference.1.gz" ||
+    fail "the manual page that $rpm installs is missing or differs"
+  in_root --erase --nodeps difference || fail "$rpm does not erase"
+  [ "$(root_state)" = "$before" ] || fail "erasing $rpm leaves the root changed:
+$(diff <(echo "$before") <(root_state))"
+  echo "$rpm: checked"
+}
+
+for generator in $packages; do
+  case $generator in
+    TGZ) ;;
+    DEB) check_debian_package ;;
+    RPM) check_rpm ;;
+    *) fail "no check for $generator packages" ;;
+  esac
+done
+echo "$tarball: checked"

@@ -1,0 +1,72 @@
+# The packages' changelogs, made from CHANGELOG.md when packing: each "## VERSION" section becomes
+# an entry, each "- " item of it an item of the entry. The newest entry has to be the version that
+# the project builds, and is dated with the packages' time stamp, SOURCE_DATE_EPOCH, which cpack
+# sets; older ones give their date in their heading, as "## 1.0.0 (2026-12-22)".
+#
+# difference_changelog(OUTPUT_VARIABLE FORMAT CHANGES_FILE NAME VERSION RELEASE MAINTAINER) sets
+# OUTPUT_VARIABLE to the changelog in FORMAT, debian (Debian's changelog) or rpm (a spec file's
+# %changelog, whose entries name the package's release too).
+function(difference_changelog output_variable format changes_file name version release maintainer)
+  if(NOT DEFINED ENV{SOURCE_DATE_EPOCH})
+    message(FATAL_ERROR "The changelog is dated with SOURCE_DATE_EPOCH, which cpack sets; set it "
+      "to make the changelog by hand.")
+  endif()
+  if(format STREQUAL "debian")
+    set(date_format "%a, %d %b %Y %H:%M:%S +0000")
+  else()
+    set(date_format "%a %b %d %Y")
+  endif()
+
+  file(READ "${changes_file}" changes)
+  # The text from the first version heading on, each section behind one separator.
+  string(FIND "${changes}" "\n## " start)
+  if(start EQUAL -1)
+    message(FATAL_ERROR "${changes_file} has no \"## VERSION\" heading")
+  endif()
+  string(SUBSTRING "${changes}" ${start} -1 changes)
+  string(ASCII 1 separator)
+  string(REPLACE "\n## " "\n${separator}" changes "${changes}")
+
+  set(changelog "")
+  set(newest TRUE)
+  while(changes MATCHES "^\n${separator}([^\n]*)\n([^${separator}]*)(.*)$")
+    set(heading "${CMAKE_MATCH_1}")
+    set(body "${CMAKE_MATCH_2}")
+    set(changes "${CMAKE_MATCH_3}")
+    if(NOT heading MATCHES "^([0-9][0-9A-Za-z.+~-]*)( \\(([0-9]+-[0-9]+-[0-9]+)\\))?$")
+      message(FATAL_ERROR "${changes_file}: a heading \"## ${heading}\" that is no version")
+    endif()
+    set(entry_version "${CMAKE_MATCH_1}")
+    set(entry_date "${CMAKE_MATCH_3}")
+    if(newest)
+      if(NOT entry_version STREQUAL version)
+        message(FATAL_ERROR "${changes_file} starts with version ${entry_version}, but the "
+          "project is version ${version}: say what changed in ${version} first.")
+      endif()
+      string(TIMESTAMP date "${date_format}" UTC)
+      set(newest FALSE)
+    elseif(entry_date STREQUAL "")
+      message(FATAL_ERROR "${changes_file}: \"## ${heading}\" gives no release date")
+    else()
+      # string(TIMESTAMP) formats the current time only, so a date of the past is spelt out here.
+      execute_process(COMMAND date -u -d "${entry_date}" "+${date_format}"
+        OUTPUT_VARIABLE date OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
+    endif()
+
+    string(REGEX REPLACE "\n+$" "" body "\n${body}")
+    if(format STREQUAL "debian")
+      # Items and their continuation lines, indented as Debian's changelog wants them.
+      string(REGEX REPLACE "\n  " "\n    " body "${body}")
+      string(REGEX REPLACE "\n- " "\n  * " body "${body}")
+      string(REGEX REPLACE "^\n+" "" body "${body}")
+      string(APPEND changelog "${name} (${entry_version}) unstable; urgency=medium\n\n"
+        "${body}\n\n -- ${maintainer}  ${date}\n\n")
+    else()
+      string(REGEX REPLACE "^\n+" "" body "${body}")
+      string(APPEND changelog "* ${date} ${maintainer} - ${entry_version}-${release}\n"
+        "${body}\n\n")
+    endif()
+  endwhile()
+  string(REGEX REPLACE "\n\n$" "\n" changelog "${changelog}")
+  set(${output_variable} "${changelog}" PARENT_SCOPE)
+endfunction()
