@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Builds twice from the same sources with one configure preset, in two build folders of different
-# paths, some seconds apart and in different time zones, and checks that both builds give the same
-# bytes: the program, or with --pack every package and checksum file that cpack makes.
+# Builds the commit twice with one configure preset: here, and in a fresh clone at a longer path,
+# some seconds apart, in different time zones and, for the second, under umask 077; and checks that
+# both builds give the same bytes: the program, or with --pack every package and checksum file that
+# cpack makes. Packing itself is done as a release is packed, with umask 022.
 #
 # usage: check_reproducible_build.sh PRESET PROGRAM_FILE_NAME   (run from the source folder)
 #        check_reproducible_build.sh --pack PRESET
@@ -16,29 +17,33 @@ fi
 preset=$1
 
 first=build/reproducible-$preset-first
-second=build/reproducible-$preset-second-with-a-longer-path
-for build_dir in "$first" "$second"; do
-  # Two seconds apart at least, so that a time stamp taken at build time would show, even in a zip
-  # file, which keeps time to two seconds.
-  sleep 2
-  case $build_dir in
-    "$first") zone=UTC0 ;;
-    *) zone=Asia/Kathmandu ;;
-  esac
-  rm -rf "$build_dir"
-  cmake --preset "$preset" -B "$build_dir" -DDIFFERENCE_BUILD_TESTS=OFF >/dev/null
+other=$(mktemp -d)
+trap 'rm -rf "$other"' EXIT
+second_source=$other/a-second-clone-of-the-same-commit
+git clone --quiet . "$second_source"
+second=$second_source/build/reproducible-$preset-second-with-a-longer-path
+
+# Builds (and packs) SOURCE_DIR into BUILD_DIR in the time zone ZONE.
+build() {
+  rm -rf "$2"
+  cmake -S "$1" --preset "$preset" -B "$2" -DDIFFERENCE_BUILD_TESTS=OFF >/dev/null
   if $pack; then
-    cmake --build "$build_dir" >/dev/null
-    (cd "$build_dir" && TZ=$zone cpack >/dev/null)
+    cmake --build "$2" >/dev/null
+    (cd "$2" && umask 022 && TZ=$3 cpack >/dev/null)
   else
-    TZ=$zone cmake --build "$build_dir" --target difference >/dev/null
+    TZ=$3 cmake --build "$2" --target difference >/dev/null
   fi
-done
+}
+build . "$first" UTC0
+# Two seconds apart at least, so that a time stamp taken at build time would show, even in a zip
+# file, which keeps time to two seconds.
+sleep 2
+(umask 077 && build "$second_source" "$second" Asia/Kathmandu)
 
 # The packages and checksum files that cpack made in a build folder, one a line.
 packages_in() {
   (cd "$1" && find . -maxdepth 1 -type f \( -name '*.zip' -o -name '*.tar.gz' -o -name '*.deb' \
-    -o -name '*.sha256' \) | sed 's|^\./||' | sort)
+    -o -name '*.rpm' -o -name '*.sha256' \) | sed 's|^\./||' | sort)
 }
 if $pack; then
   files=$(packages_in "$first")
@@ -52,4 +57,4 @@ for file in $files; do
   cmp "$first/$file" "$second/$file" || fail "the $preset builds differ in $file"
   echo "$preset: $file is byte-identical in both builds ($(sha256sum <"$first/$file" | cut -c1-16))"
 done
-rm -rf "$first" "$second"
+rm -rf "$first"
