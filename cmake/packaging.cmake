@@ -92,8 +92,9 @@ string(JOIN "
   "%define _build_id_links none")
 
 # The time stamp of packages made outside a git checkout (from a source tarball):
-# 1980-01-01 00:00:00 UTC, the earliest that a zip file can hold.
-set(difference_fallback_time 315532800)
+# 1990-01-01 00:00:00 UTC, the earliest that every package keeps: a zip file holds no time before
+# 1980, and rpmbuild drops changelog entries dated before 1990.
+set(difference_fallback_time 631152000)
 
 # The source package: the files of the commit checked out, as git archive gives them, made by a
 # target of the name that CPack's source packaging would take. CPack stands back from that name

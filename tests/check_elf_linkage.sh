@@ -78,7 +78,7 @@ esac
 
 if [ -n "$fortified" ]; then
   printf_calls=$(echo "$symbols" | grep -o '[_a-z]*printf[_a-z]*' | sort -u | tr '\n' ' ')
-  [ -n "$printf_calls" ] || fail "$executable: no printf among its symbols, to tell fortification by"
+  [ -n "$printf_calls" ] || fail "$executable: no printf among its symbols to tell fortification by"
   if echo "$printf_calls" | grep -q '__[a-z]*printf_chk'; then
     [ "$fortified" = yes ] || fail "$executable calls checked printf, from an unoptimised build?"
   else

@@ -86,7 +86,8 @@ cmp -s "$scratch/tarball/$top/share/doc/difference/README.md" "$source_dir/READM
 check_debian_package() {
   deb=difference_${version}_$debian_architecture.deb
   [ -f "$package_dir/$deb" ] || fail "no $deb in $package_dir: $(ls "$package_dir")"
-  (cd "$package_dir" && sha256sum --check --quiet "$deb.sha256") || fail "$deb.sha256 does not check"
+  (cd "$package_dir" && sha256sum --check --quiet "$deb.sha256") ||
+    fail "$deb.sha256 does not check"
   field() {
     dpkg-deb --field "$package_dir/$deb" "$1"
   }
@@ -165,7 +166,8 @@ check_rpm() {
 $description"
   [ "$(echo "$header" | head -n 2)" = "$expected_header" ] ||
     fail "$rpm: its header says [$header], expected [$expected_header]"
-  echo "$header" | tail -n 1 | grep -Eq '^none\|Applications/Engineering\|[^|]+\|[^|<>]+ <[^<>@ ]+@[^<>@ ]+>\|\(none\)$' ||
+  contact='[^|<>]+ <[^<>@ ]+@[^<>@ ]+>'
+  echo "$header" | tail -n 1 | grep -Eq "^none\|Applications/Engineering\|[^|]+\|$contact\|\(none\)\$" ||
     fail "$rpm: licence, group, vendor, packager, URL are [$(echo "$header" | tail -n 1)]"
   packager=$(query --queryformat '%{PACKAGER}')
   # rpmbuild's own Requires: the C library and the loader's hash style, nothing typed by hand.
