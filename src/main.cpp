@@ -18,8 +18,9 @@ int main()
   constexpr std::int32_t subtrahend = 12;
 
   // The line has reached its destination only once the print, the flush that pushes a buffered
-  // line out, and the stream's error flag all say so: an unbuffered stream can fail its write while
-  // the print still reports success.
+  // line out, and the stream's error flag all say so: a fully buffered stream (a file, a pipe)
+  // fails only when it is flushed, and a line-buffered one (a terminal) can fail its write inside
+  // a print that still reports success.
   const bool printed = std::wprintf(L"%d\n", subtract(minuend, subtrahend)) >= 0;
   if (!printed || std::fflush(stdout) != 0 || std::ferror(stdout) != 0) {
     std::fprintf(stderr, "difference: write error: %s\n", std::strerror(errno));

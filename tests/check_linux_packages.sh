@@ -35,6 +35,10 @@ check_program() {
       fail "$program_to_check fails $case"
   done
 }
+for tool in mandoc=mandoc man=man-db dpkg-deb=dpkg rpm=rpm; do
+  command -v "${tool%=*}" >/dev/null ||
+    fail "${tool%=*} not found, which the package check uses: install Debian's ${tool#*=}"
+done
 # A manual page as packaged: it lints clean and renders.
 check_manual_page() {
   lint=$(mandoc -Tlint -W warning "$1" 2>&1) || fail "mandoc rejects $1: $lint"
