@@ -10,22 +10,34 @@ set -euo pipefail
 # shellcheck source=../tests/common.sh
 . tests/common.sh
 pack=false
+kind=program
 if [ "$1" = --pack ]; then
   pack=true
+  kind=packages
   shift
 fi
 preset=$1
 
-first=build/reproducible-$preset-first
+# Removes a build folder. Wine's server outlives the programs that it ran by some seconds, writing
+# into the build folder's prefix: it is waited for first.
+remove_build() {
+  if [ -f "$1/check_settings.sh" ]; then
+    (load_settings "$1" &&
+      if [ -n "${wine_home:-}" ]; then sh tests/with_wine_prefix.sh "$wine_home" wineserver --wait; fi)
+  fi
+  rm -rf "$1"
+}
+
+first=build/reproducible-$preset-$kind-first
 other=$(mktemp -d)
-trap 'rm -rf "$other"' EXIT
+trap 'remove_build "$other"' EXIT
 second_source=$other/a-second-clone-of-the-same-commit
 git clone --quiet . "$second_source"
-second=$second_source/build/reproducible-$preset-second-with-a-longer-path
+second=$second_source/build/reproducible-$preset-$kind-second-with-a-longer-path
 
 # Builds (and packs) SOURCE_DIR into BUILD_DIR in the time zone ZONE.
 build() {
-  rm -rf "$2"
+  remove_build "$2"
   cmake -S "$1" --preset "$preset" -B "$2" -DDIFFERENCE_BUILD_TESTS=OFF >/dev/null
   if $pack; then
     cmake --build "$2" >/dev/null
@@ -57,4 +69,4 @@ for file in $files; do
   cmp "$first/$file" "$second/$file" || fail "the $preset builds differ in $file"
   echo "$preset: $file is byte-identical in both builds ($(sha256sum <"$first/$file" | cut -c1-16))"
 done
-rm -rf "$first"
+remove_build "$first"

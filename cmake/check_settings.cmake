@@ -28,7 +28,7 @@ list(JOIN package_generators " " packages)
 set(fallback_time ${difference_fallback_time})
 set(program $<TARGET_FILE:difference>)
 foreach(name IN ITEMS version description system machine debian_architecture rpm_architecture
-    packages line_end fortified
+    packages line_end wine_home fortified
     portable_linkage fallback_time program portable_program target_runner_script
     target_runner_writes_stderr)
   difference_shell_quote(${name}_quoted "${${name}}")
