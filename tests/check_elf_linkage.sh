@@ -5,9 +5,10 @@
 # - --linkage=static-pie: a static PIE, which needs no program interpreter and no library, and
 #   keeps address randomisation;
 # - --linkage=static: a static program at a fixed address, with no interpreter and no library;
-# - --fortified=yes or no: whether it calls the C library's checked variants of the calls that
-#   have them (_FORTIFY_SOURCE, which optimised builds get); read from the dynamic imports, or from
-#   the symbols of a static program that has them;
+# - --fortified=yes or no: whether its entry calls the C library's checked variants of the calls
+#   that have them (_FORTIFY_SOURCE, which optimised builds get); read from the entry's code, or,
+#   stripped, from the dynamic imports. A static C library may bring checked functions of its own,
+#   so a stripped static program cannot tell;
 # - either way, no .comment section, and an entry that really calls the subtraction routine
 #   instead of printing a folded constant. --stripped, for a program as packages ship it: it has
 #   no symbols to find the entry by, and is checked for having no symbol table and no debug
@@ -61,7 +62,6 @@ case $linkage in
         *) fail "$executable loads $library besides the C library (needed: $needed)" ;;
       esac
     done
-    symbols=$("$objdump" -T "$executable") || fail "$objdump cannot read $executable"
     ;;
   static-pie | static)
     if [ "$linkage" = static-pie ]; then
@@ -71,32 +71,39 @@ case $linkage in
     fi
     lacks '^ +INTERP ' "has a program interpreter"
     [ -z "$needed" ] || fail "$executable needs libraries: $needed"
-    symbols=$("$objdump" -t "$executable") || fail "$objdump cannot read $executable"
     ;;
   *) fail "no such linkage: [$linkage]" ;;
 esac
 
-if [ -n "$fortified" ]; then
-  printf_calls=$(echo "$symbols" | grep -o '[_a-z]*printf[_a-z]*' | sort -u | tr '\n' ' ')
-  [ -n "$printf_calls" ] || fail "$executable: no printf among its symbols to tell fortification by"
+# Whether the printf calls found in TEXT are the checked ones, as --fortified says they are to be.
+expect_fortified() {
+  printf_calls=$(echo "$1" | grep -o '[_a-z]*printf[_a-z]*' | sort -u | tr '\n' ' ')
+  [ -n "$printf_calls" ] || fail "$executable: no printf call to tell fortification by"
   if echo "$printf_calls" | grep -q '__[a-z]*printf_chk'; then
-    [ "$fortified" = yes ] || fail "$executable calls checked printf, from an unoptimised build?"
+    [ "$fortified" = yes ] || fail "$executable calls checked printf: $printf_calls"
   else
-    [ "$fortified" = no ] || fail "$executable calls no checked printf (_FORTIFY_SOURCE), only: \
-$printf_calls"
+    [ "$fortified" = no ] ||
+      fail "$executable calls no checked printf (_FORTIFY_SOURCE), only: $printf_calls"
   fi
-fi
+}
 
 if $stripped; then
   lacks ' \.(symtab|debug_[a-z_]*) ' "is not stripped"
+  if [ -n "$fortified" ]; then
+    [ "$linkage" = dynamic ] || fail "a stripped static program cannot tell its fortification"
+    expect_fortified "$("$objdump" -T "$executable")"
+  fi
   exit 0
 fi
 
-# The disassembly of main, from its label to the blank line that ends it. Each instruction set
-# calls its own way, and ppc64le enters a function past the two instructions that set up its
-# table of contents.
+# The disassembly of main, from its label to the blank line that ends it, and its calls. Each
+# instruction set calls its own way (32-bit ARM with blx into Thumb code), and ppc64le enters a
+# function past the two instructions that set up its table of contents.
+call='(callq?|blx?|brasl|jal)[[:space:]]'
 main_code=$("$objdump" -d --no-show-raw-insn "$executable" | sed -n '/^[0-9a-f]* <main>:$/,/^$/p')
 [ -n "$main_code" ] || fail "no main in the disassembly of $executable"
-echo "$main_code" | grep -Eq '(callq?|bl|brasl|jal)[[:space:]].*<_Z8subtractii(\+0x[0-9a-f]+)?>' ||
+calls=$(echo "$main_code" | grep -E "$call")
+echo "$calls" | grep -Eq '<_Z8subtractii(\+0x[0-9a-f]+)?>' ||
   fail "main makes no call to subtract in $executable"
+[ -z "$fortified" ] || expect_fortified "$calls"
 exit 0
