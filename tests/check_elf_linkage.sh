@@ -5,10 +5,10 @@
 # - --linkage=static-pie: a static PIE, which needs no program interpreter and no library, and
 #   keeps address randomisation;
 # - --linkage=static: a static program at a fixed address, with no interpreter and no library;
-# - --fortified=yes or no: whether its entry calls the C library's checked variants of the calls
-#   that have them (_FORTIFY_SOURCE, which optimised builds get); read from the entry's code, or,
-#   stripped, from the dynamic imports. A static C library may bring checked functions of its own,
-#   so a stripped static program cannot tell;
+# - --fortified=yes or no: whether it calls the C library's checked variants of the calls that
+#   have them (_FORTIFY_SOURCE, which optimised builds get): read from the dynamic imports, or,
+#   in a static program, from the calls of its entry, since a static C library may bring checked
+#   functions of its own; a stripped static program cannot tell;
 # - either way, no .comment section, and an entry that really calls the subtraction routine
 #   instead of printing a folded constant. --stripped, for a program as packages ship it: it has
 #   no symbols to find the entry by, and is checked for having no symbol table and no debug
@@ -89,10 +89,14 @@ expect_fortified() {
 
 if $stripped; then
   lacks ' \.(symtab|debug_[a-z_]*) ' "is not stripped"
-  if [ -n "$fortified" ]; then
-    [ "$linkage" = dynamic ] || fail "a stripped static program cannot tell its fortification"
-    expect_fortified "$("$objdump" -T "$executable")"
+  if [ -n "$fortified" ] && [ "$linkage" != dynamic ]; then
+    fail "a stripped static program cannot tell its fortification"
   fi
+fi
+if [ -n "$fortified" ] && [ "$linkage" = dynamic ]; then
+  expect_fortified "$("$objdump" -T "$executable")"
+fi
+if $stripped; then
   exit 0
 fi
 
@@ -105,5 +109,7 @@ main_code=$("$objdump" -d --no-show-raw-insn "$executable" | sed -n '/^[0-9a-f]*
 calls=$(echo "$main_code" | grep -E "$call")
 echo "$calls" | grep -Eq '<_Z8subtractii(\+0x[0-9a-f]+)?>' ||
   fail "main makes no call to subtract in $executable"
-[ -z "$fortified" ] || expect_fortified "$calls"
+if [ -n "$fortified" ] && [ "$linkage" != dynamic ]; then
+  expect_fortified "$calls"
+fi
 exit 0
