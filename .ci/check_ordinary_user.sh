@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Runs workflow presets as most users run them: not root, with a home of their own and umask 002,
-# in a fresh clone of the commit that user owns, and checks that the user's home is the same
-# afterwards: the builds and tests write only into the build tree and the temporary folder.
+# in a fresh clone of the commit that user owns, and checks that the builds and tests wrote only
+# into the build tree and the temporary folder: the user's home is the same afterwards, the clone
+# holds nothing new but its build folder, and the temporary folder is left empty.
 #
 # usage: check_ordinary_user.sh WORKFLOW_PRESET...   (as root, from the source folder)
 set -euo pipefail
@@ -10,12 +11,12 @@ user=65534
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 chmod 755 "$work"
-mkdir "$work/home"
+mkdir "$work/home" "$work/tmp"
 echo "# a user's own file" >"$work/home/.profile"
 # A clone of its own, not one that shares its objects with this checkout through hard links, which
 # handing it to the user would hand over too.
 git clone --quiet --no-hardlinks . "$work/source"
-chown -R "$user:$user" "$work/home" "$work/source"
+chown -R "$user:$user" "$work/home" "$work/tmp" "$work/source"
 
 home_state() {
   (cd "$work/home" && find . -printf '%p %y %m %s %T@\n' | sort)
@@ -23,7 +24,7 @@ home_state() {
 before=$(home_state)
 # shellcheck disable=SC2016 # expanded by the user's shell
 setpriv --reuid="$user" --regid="$user" --clear-groups \
-  env -i HOME="$work/home" PATH="$PATH" LC_ALL=C.UTF-8 \
+  env -i HOME="$work/home" TMPDIR="$work/tmp" PATH="$PATH" LC_ALL=C.UTF-8 \
   bash -c 'umask 002 && cd "$1" && shift && for preset; do
       cmake --workflow --preset "$preset" || exit 1
     done' run-as-user "$work/source" "$@"
@@ -33,4 +34,8 @@ if [[ "$before" != "$after" ]]; then
   diff <(echo "$before") <(echo "$after") >&2
   exit 1
 fi
-echo "as user $user with umask 002: $* passed; the home is unchanged"
+outside=$(git -C "$work/source" status --porcelain --ignored | grep -vx '!! build/' || true)
+[[ -z "$outside" ]] || { echo "FAIL: the workflows wrote into the clone: $outside" >&2; exit 1; }
+left=$(ls -A "$work/tmp")
+[[ -z "$left" ]] || { echo "FAIL: the workflows left in the temporary folder: $left" >&2; exit 1; }
+echo "as user $user with umask 002: $* passed, writing only into the build and temporary folders"

@@ -30,10 +30,10 @@ remove_build() {
 
 first=build/reproducible-$preset-$kind-first
 other=$(mktemp -d)
-trap 'remove_build "$other"' EXIT
 second_source=$other/a-second-clone-of-the-same-commit
-git clone --quiet . "$second_source"
 second=$second_source/build/reproducible-$preset-$kind-second-with-a-longer-path
+trap 'remove_build "$second"; rm -rf "$other"' EXIT
+git clone --quiet . "$second_source"
 
 # Builds (and packs) SOURCE_DIR into BUILD_DIR in the time zone ZONE.
 build() {

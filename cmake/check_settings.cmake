@@ -6,8 +6,9 @@ if(CMAKE_SYSTEM_NAME STREQUAL "Linux")
 endif()
 # Only optimised builds call the C library's checked functions.
 set(fortified $<IF:${difference_fortified},yes,no>)
-if(TARGET difference_portable)
-  set(portable_program $<TARGET_FILE:difference_portable>)
+if(CMAKE_SYSTEM_NAME STREQUAL "Linux" AND NOT CMAKE_CROSSCOMPILING)
+  # Counts the instructions that a start costs.
+  find_program(VALGRIND_EXECUTABLE valgrind)
 endif()
 if(MINGW)
   # Reads the resources of Windows programs.
@@ -20,21 +21,19 @@ endif()
 
 set(version ${PROJECT_VERSION})
 set(description ${PROJECT_DESCRIPTION})
-set(system ${CMAKE_SYSTEM_NAME})
 set(machine ${CMAKE_SYSTEM_PROCESSOR})
 set(debian_architecture ${machine_debian})
 set(rpm_architecture ${machine_rpm})
 list(JOIN package_generators " " packages)
 set(fallback_time ${difference_fallback_time})
 set(program $<TARGET_FILE:difference>)
-foreach(name IN ITEMS version description system machine debian_architecture rpm_architecture
-    packages line_end wine_home fortified
-    portable_linkage fallback_time program portable_program target_runner_script
-    target_runner_writes_stderr)
+foreach(name IN ITEMS version description expected_output machine debian_architecture
+    rpm_architecture packages line_end wine_home fortified portable_linkage fallback_time program
+    target_runner_script target_runner_writes_stderr)
   difference_shell_quote(${name}_quoted "${${name}}")
 endforeach()
 foreach(name IN ITEMS PROJECT_SOURCE_DIR PROJECT_BINARY_DIR CMAKE_COMMAND CMAKE_CPACK_COMMAND
-    CMAKE_LINKER CMAKE_READELF CMAKE_OBJDUMP WRESTOOL_EXECUTABLE)
+    CMAKE_LINKER CMAKE_READELF CMAKE_OBJDUMP CMAKE_OBJCOPY VALGRIND_EXECUTABLE WRESTOOL_EXECUTABLE)
   difference_shell_quote(${name}_quoted "${${name}}")
 endforeach()
 configure_file(${CMAKE_CURRENT_LIST_DIR}/check_settings.sh.in check_settings.sh.configured @ONLY)

@@ -118,7 +118,6 @@ set(CPACK_PROJECT_CONFIG_FILE ${PROJECT_BINARY_DIR}/cpack_project_config.cmake)
 set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/package_modes.cmake)
 # Once packed, a tarball gets an entry for its top folder, and then nothing is shipped that has
 # not been run: each package's program is taken out of it and run.
-set(expected_output 8)
 configure_file(${CMAKE_CURRENT_LIST_DIR}/run_packed_program.cmake.in run_packed_program.cmake
   @ONLY)
 set(CPACK_POST_BUILD_SCRIPTS

@@ -20,13 +20,13 @@ function(difference_shell_words output_variable)
 endfunction()
 
 set(target_runner_command ${CMAKE_CROSSCOMPILING_EMULATOR})
-# Wine writes its own diagnostics to the program's standard error.
 set(target_runner_writes_stderr 0)
 if(CMAKE_CROSSCOMPILING_EMULATOR MATCHES "wine")
   set(wine_home ${PROJECT_BINARY_DIR}/wine-home)
   file(MAKE_DIRECTORY ${wine_home})
   set(target_runner_command
     sh ${PROJECT_SOURCE_DIR}/tests/with_wine_prefix.sh ${wine_home} ${target_runner_command})
+  # Wine writes its own diagnostics to the program's standard error.
   set(target_runner_writes_stderr 1)
 endif()
 difference_shell_words(target_runner_words ${target_runner_command})

@@ -37,10 +37,10 @@ done
 headers=$("$readelf" -W --file-header --program-headers --dynamic --sections "$executable") ||
   fail "$readelf cannot read $executable"
 has() {
-  echo "$headers" | grep -Eq "$1" || fail "$executable: $2"
+  grep -Eq "$1" <<<"$headers" || fail "$executable: $2"
 }
 lacks() {
-  ! echo "$headers" | grep -Eq "$1" || fail "$executable: $2"
+  ! grep -Eq "$1" <<<"$headers" || fail "$executable: $2"
 }
 position_independent() {
   has '^ +Type: +DYN ' "not a position-independent executable"

@@ -31,11 +31,12 @@ check_program() {
   STDERR_SHARED_WITH_EMULATOR=$target_runner_writes_stderr
   export STDERR_SHARED_WITH_EMULATOR
   for case in $(sh "$tests/run_program.sh" --list); do
-    sh "$tests/run_program.sh" "$case" "$line_end" 8 -- sh "$run_on_target" "$program_to_check" ||
+    sh "$tests/run_program.sh" "$case" "$line_end" "$expected_output" \
+      -- sh "$run_on_target" "$program_to_check" ||
       fail "$program_to_check fails $case"
   done
 }
-for tool in mandoc=mandoc man=man-db dpkg-deb=dpkg rpm=rpm; do
+for tool in mandoc=mandoc man=man-db dpkg-deb=dpkg dpkg-parsechangelog=dpkg-dev rpm=rpm; do
   command -v "${tool%=*}" >/dev/null ||
     fail "${tool%=*} not found, which the package check uses: install Debian's ${tool#*=}"
 done
@@ -171,13 +172,15 @@ $description"
   [ "$(echo "$header" | head -n 2)" = "$expected_header" ] ||
     fail "$rpm: its header says [$header], expected [$expected_header]"
   contact='[^|<>]+ <[^<>@ ]+@[^<>@ ]+>'
-  echo "$header" | tail -n 1 | grep -Eq "^none\|Applications/Engineering\|[^|]+\|$contact\|\(none\)\$" ||
+  fields='none\|Applications/Engineering\|[^|]+\|'$contact'\|\(none\)'
+  tail -n 1 <<<"$header" | grep -Eqx "$fields" ||
     fail "$rpm: licence, group, vendor, packager, URL are [$(echo "$header" | tail -n 1)]"
   packager=$(query --queryformat '%{PACKAGER}')
   # rpmbuild's own Requires: the C library and the loader's hash style, nothing typed by hand.
-  requires=$(query --requires | grep -Ev '^(rpmlib\(.*|rtld\(GNU_HASH\)|libc\.so\.6(\(.*)?)$') || true
-  [ -z "$requires" ] || fail "$rpm requires more than the C library: $requires"
-  query --requires | grep -q '^libc\.so\.6(GLIBC_' || fail "$rpm does not require the C library"
+  requires=$(query --requires) || fail "$rpm: no Requires"
+  others=$(grep -Evx 'rpmlib\(.*|rtld\(GNU_HASH\)|libc\.so\.6(\(.*)?' <<<"$requires" || true)
+  [ -z "$others" ] || fail "$rpm requires more than the C library: $others"
+  grep -q '^libc\.so\.6(GLIBC_' <<<"$requires" || fail "$rpm does not require the C library"
   [ "$(query --licensefiles)" = /usr/share/doc/difference/copyright ] ||
     fail "$rpm: its licence files are [$(query --licensefiles)]"
   changelog=$(query --changelog | head -n 1)
@@ -192,8 +195,9 @@ drwxr-xr-x root root /usr/share/doc/difference
 -rw-r--r-- root root /usr/share/man/man1/difference.1.gz
 LIST
   expect_entries "$rpm" "$scratch/rpm-expected" "$scratch/rpm-entries"
-  ! query --queryformat '[%{FILEMTIMES}\n]' | grep -qvx "$time" ||
-    fail "$rpm: files with other times than $time: $(query --queryformat '[%{FILEMTIMES} ]')"
+  mtimes=$(query --queryformat '[%{FILEMTIMES}\n]') || fail "$rpm: no file times"
+  ! grep -qvx "$time" <<<"$mtimes" ||
+    fail "$rpm: files with other times than $time: $(echo "$mtimes" | tr '\n' ' ')"
 
   root=$scratch/rpm-root
   in_root() {

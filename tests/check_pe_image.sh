@@ -12,6 +12,10 @@ set -u -o pipefail
 load_settings "$1"
 executable=$2
 form=${3:-built}
+case $form in
+  built | --stripped) ;;
+  *) fail "no such option: $form" ;;
+esac
 
 headers=$("$objdump" -p "$executable") || fail "objdump cannot read $executable"
 has_header() {
@@ -28,7 +32,7 @@ imports=$(echo "$headers" | sed -n 's/^[[:space:]]*DLL Name: //p')
 for dll in $imports; do
   case $(echo "$dll" | tr '[:upper:]' '[:lower:]') in
     kernel32.dll | msvcrt.dll | ucrtbase.dll | api-ms-win-crt-*.dll) ;;
-    *) fail "imports $dll, which is not part of Windows (imports: $(echo "$imports" | tr '\n' ' '))" ;;
+    *) fail "imports $dll, which is not part of Windows (imports: $(tr '\n' ' ' <<<"$imports"))" ;;
   esac
 done
 

@@ -4,14 +4,18 @@
 # than the C runtime's own floor, within a small margin. Both have to run as they should, printing
 # their line and exiting 0: the count of a crash measures nothing.
 #
-# usage: check_startup_cost.sh PERCENT_ALLOWED EXPECTED_STDOUT_TEXT PROGRAM REFERENCE_PROGRAM
+# usage: check_startup_cost.sh BUILD_DIR PERCENT_ALLOWED EXPECTED_STDOUT_TEXT PROGRAM
+#          REFERENCE_PROGRAM
 set -u
 # shellcheck source=common.sh
 . "$(dirname "$0")/common.sh"
-percent_allowed=$1
-expected_text=$2
-program=$3
-reference=$4
+load_settings "$1"
+percent_allowed=$2
+expected_text=$3
+measured_program=$4
+reference=$5
+[ -n "$valgrind" ] || fail "valgrind not found, which counts the instructions: install Debian's \
+valgrind"
 
 make_scratch
 
@@ -19,19 +23,20 @@ make_scratch
 # of it, so both are measured stripped of it. Both run alike, with an empty environment, since the
 # dynamic loader's work depends on its size.
 instructions() {
-  objcopy --strip-debug "$1" "$scratch/measured" || return 1
-  env -i valgrind --tool=callgrind --callgrind-out-file=/dev/null --error-exitcode=125 \
+  "$objcopy" --strip-debug "$1" "$scratch/measured" || return 1
+  env -i "$valgrind" --tool=callgrind --callgrind-out-file=/dev/null --error-exitcode=125 \
     "$scratch/measured" 2>"$scratch/valgrind.log" >"$scratch/output"
   status=$?
   [ "$status" -eq 0 ] ||
     fail "$1 exits $status under callgrind: $(cat "$scratch/valgrind.log")"
-  [ "$(cat "$scratch/output")" = "$expected_text" ] || fail "$1 printed [$(cat "$scratch/output")] under callgrind"
+  [ "$(cat "$scratch/output")" = "$expected_text" ] ||
+    fail "$1 printed [$(cat "$scratch/output")] under callgrind"
   count=$(sed -n 's/^==[0-9]*== Collected : \([0-9]*\)$/\1/p' "$scratch/valgrind.log")
   [ -n "$count" ] || fail "callgrind gave no count for $1: $(cat "$scratch/valgrind.log")"
   echo "$count"
 }
 
-program_count=$(instructions "$program") || exit 1
+program_count=$(instructions "$measured_program") || exit 1
 reference_count=$(instructions "$reference") || exit 1
 
 echo "instructions: program $program_count, C reference $reference_count"

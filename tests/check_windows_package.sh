@@ -31,6 +31,7 @@ cmp -s "$scratch/$top/README.md" "$source_dir/README.md" || fail "the packaged R
 
 # Run from the unpacked folder, as a Windows user would.
 (cd "$scratch/$top" && STDERR_SHARED_WITH_EMULATOR=$target_runner_writes_stderr \
-  sh "$tests/run_program.sh" no_arguments "$line_end" 8 -- sh "$run_on_target" ./difference.exe) ||
+  sh "$tests/run_program.sh" no_arguments "$line_end" "$expected_output" \
+    -- sh "$run_on_target" ./difference.exe) ||
   exit 1
 echo "$zip: checked"

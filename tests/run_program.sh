@@ -24,6 +24,7 @@ fi
 check_name=$1
 line_end=$2
 expected_text=$3
+[ "${4-}" = -- ] || fail "usage: run_program.sh CASE LINE_END EXPECTED_STDOUT_TEXT -- COMMAND..."
 shift 4
 command_line=$*
 make_scratch
