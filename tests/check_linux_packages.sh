@@ -155,7 +155,9 @@ LIST
 
 # The RPM: its header, its files, and installed into a root of its own (rpm's database there, and
 # a home of the check's own, so that neither the machine's database nor ~/.rpmdb is touched),
-# verified, run and erased again.
+# verified, run and erased again. Newer rpm (Debian 13's) changes root to install, which an
+# ordinary user may do only in a user namespace; where those are refused, the check says so in the
+# end with the exit status 77 that CTest counts as skipped.
 check_rpm() {
   rpm=difference-$version-1.$rpm_architecture.rpm
   [ -f "$package_dir/$rpm" ] || fail "no $rpm in $package_dir: $(ls "$package_dir")"
@@ -199,9 +201,18 @@ LIST
   ! grep -qvx "$time" <<<"$mtimes" ||
     fail "$rpm: files with other times than $time: $(echo "$mtimes" | tr '\n' ' ')"
 
+  as_root=()
+  if [ "$(id -u)" != 0 ]; then
+    if ! refusal=$(unshare --map-root-user true 2>&1); then
+      not_installed="$rpm was not installed: this system refuses a user namespace here: $refusal"
+      echo "$rpm: checked, but for installing it"
+      return
+    fi
+    as_root=(unshare --map-root-user)
+  fi
   root=$scratch/rpm-root
   in_root() {
-    HOME=$scratch rpm --root "$root" "$@"
+    HOME=$scratch "${as_root[@]}" rpm --root "$root" "$@"
   }
   root_state() {
     (cd "$root" && find . -path ./var/lib/rpm -prune -o -printf '%p %y %m\n' | sort)
@@ -223,6 +234,7 @@ $(diff <(echo "$before") <(root_state))"
   echo "$rpm: checked"
 }
 
+not_installed=
 for generator in $packages; do
   case $generator in
     TGZ) ;;
@@ -232,3 +244,7 @@ for generator in $packages; do
   esac
 done
 echo "$tarball: checked"
+if [ -n "$not_installed" ]; then
+  echo "skipped in part: $not_installed"
+  exit 77
+fi
