@@ -53,11 +53,11 @@ for config in $configs; do
   objects=$(sed -n "s/^$config //p" "$build_dir/runtimes.txt")
   for needed in subtraction.dir/$config/subtract.cpp.obj \
       difference_entry.dir/$config/main.cpp.obj; do
-    echo "$objects" | grep -qF "/$needed: $wanted $stamps" ||
+    grep -qF "/$needed: $wanted $stamps" <<<"$objects" ||
       { echo "FAIL ($config): no object $needed compiled with $wanted, $stamps" >&2; status=1; }
   done
   runtimes=$(sed 's/ [a-z-]*$//' <<<"$objects")
-  bad=$(echo "$runtimes" | grep -v ": $wanted\$" || true)
+  bad=$(grep -v ": $wanted\$" <<<"$runtimes" || true)
   if [ -n "$bad" ]; then
     echo "FAIL ($config): objects not compiled with $wanted alone:" >&2
     sed 's/^/  /' <<<"$bad" >&2

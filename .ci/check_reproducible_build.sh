@@ -22,8 +22,9 @@ preset=$1
 # into the build folder's prefix: it is waited for first.
 remove_build() {
   if [ -f "$1/check_settings.sh" ]; then
-    (load_settings "$1" &&
-      if [ -n "${wine_home:-}" ]; then sh tests/with_wine_prefix.sh "$wine_home" wineserver --wait; fi)
+    (load_settings "$1" && if [ -n "${wine_home:-}" ]; then
+      sh tests/with_wine_prefix.sh "$wine_home" wineserver --wait
+    fi)
   fi
   rm -rf "$1"
 }

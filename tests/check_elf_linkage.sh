@@ -77,9 +77,9 @@ esac
 
 # Whether the printf calls found in TEXT are the checked ones, as --fortified says they are to be.
 expect_fortified() {
-  printf_calls=$(echo "$1" | grep -o '[_a-z]*printf[_a-z]*' | sort -u | tr '\n' ' ')
+  printf_calls=$(grep -o '[_a-z]*printf[_a-z]*' <<<"$1" | sort -u | tr '\n' ' ')
   [ -n "$printf_calls" ] || fail "$executable: no printf call to tell fortification by"
-  if echo "$printf_calls" | grep -q '__[a-z]*printf_chk'; then
+  if grep -q '__[a-z]*printf_chk' <<<"$printf_calls"; then
     [ "$fortified" = yes ] || fail "$executable calls checked printf: $printf_calls"
   else
     [ "$fortified" = no ] ||
@@ -106,8 +106,8 @@ fi
 call='(callq?|blx?|brasl|jal)[[:space:]]'
 main_code=$("$objdump" -d --no-show-raw-insn "$executable" | sed -n '/^[0-9a-f]* <main>:$/,/^$/p')
 [ -n "$main_code" ] || fail "no main in the disassembly of $executable"
-calls=$(echo "$main_code" | grep -E "$call")
-echo "$calls" | grep -Eq '<_Z8subtractii(\+0x[0-9a-f]+)?>' ||
+calls=$(grep -E "$call" <<<"$main_code")
+grep -Eq '<_Z8subtractii(\+0x[0-9a-f]+)?>' <<<"$calls" ||
   fail "main makes no call to subtract in $executable"
 if [ -n "$fortified" ] && [ "$linkage" != dynamic ]; then
   expect_fortified "$calls"

@@ -102,9 +102,10 @@ check_debian_package() {
     [ "$(field "$name")" = "${expected#*=}" ] || fail "$deb: $name is [$(field "$name")]"
   done
   maintainer=$(field Maintainer)
-  echo "$maintainer" | grep -Eq '^[^<>]+ <[^<>@ ]+@[^<>@ ]+>$' ||
+  grep -Eq '^[^<>]+ <[^<>@ ]+@[^<>@ ]+>$' <<<"$maintainer" ||
     fail "$deb: Maintainer is [$maintainer]"
-  field Depends | grep -Eq '^libc6( \(>= [0-9.]+\))?$' || fail "$deb: Depends is [$(field Depends)]"
+  grep -Eq '^libc6( \(>= [0-9.]+\))?$' <<<"$(field Depends)" ||
+    fail "$deb: Depends is [$(field Depends)]"
   [ "$(field Description | head -n 1)" = "$description" ] ||
     fail "$deb: the short description is [$(field Description | head -n 1)]"
   [ "$(field Description | sed -n '2p' | grep -c '^ [^ ]')" = 1 ] ||

@@ -19,7 +19,7 @@ esac
 
 headers=$("$objdump" -p "$executable") || fail "objdump cannot read $executable"
 has_header() {
-  echo "$headers" | grep -Eq "$1" || fail "$2"
+  grep -Eq "$1" <<<"$headers" || fail "$2"
 }
 has_header '^Magic[[:space:]]+020b' "not a PE32+ (64-bit) image"
 has_header '^Subsystem[[:space:]]+00000003' "not a console program"
@@ -39,16 +39,17 @@ done
 # Resource type 24 is RT_MANIFEST; Windows reads the one with ID 1 for a program.
 manifests=$("$wrestool" -l --type=24 "$executable")
 [ "$(echo "$manifests" | grep -c .)" -eq 1 ] || fail "wants exactly one manifest, has: [$manifests]"
-echo "$manifests" | grep -q -- '--name=1 ' || fail "the manifest is not resource 1: $manifests"
+grep -q -- '--name=1 ' <<<"$manifests" || fail "the manifest is not resource 1: $manifests"
 manifest=$("$wrestool" -x --raw --type=24 --name=1 "$executable")
-level=$(echo "$manifest" | grep -o '<requestedExecutionLevel[^>]*>')
-echo "$level" | grep -q 'level="asInvoker"' || fail "the manifest asks for [$level]"
-echo "$level" | grep -q 'uiAccess="false"' || fail "the manifest asks for [$level]"
+level=$(grep -o '<requestedExecutionLevel[^>]*>' <<<"$manifest")
+grep -q 'level="asInvoker"' <<<"$level" || fail "the manifest asks for [$level]"
+grep -q 'uiAccess="false"' <<<"$level" || fail "the manifest asks for [$level]"
 
 if [ "$form" = --stripped ]; then
   debug_sections=$("$objdump" -h "$executable" | awk '$2 ~ /^\.debug/ { print $2 }')
   [ -z "$debug_sections" ] || fail "has debug sections: $(echo "$debug_sections" | tr '\n' ' ')"
-  if "$objdump" -t "$executable" | grep -q '^\[ *[0-9]*\]'; then
+  symbols=$("$objdump" -t "$executable") || fail "objdump cannot read $executable"
+  if grep -q '^\[ *[0-9]*\]' <<<"$symbols"; then
     fail "has a symbol table"
   fi
   exit 0
@@ -56,5 +57,5 @@ fi
 
 entry_code=$("$objdump" -d --no-show-raw-insn "$executable" | sed -n '/^[0-9a-f]* <wmain>:$/,/^$/p')
 [ -n "$entry_code" ] || fail "no wmain in the disassembly"
-echo "$entry_code" | grep -Eq 'call.*<_Z8subtractii>' || fail "wmain makes no call to subtract"
+grep -Eq 'call.*<_Z8subtractii>' <<<"$entry_code" || fail "wmain makes no call to subtract"
 exit 0
