@@ -4,7 +4,7 @@
 # sets; older ones give their date in their heading, as "## 1.0.0 (2026-12-22)".
 #
 # difference_changelog(OUTPUT_VARIABLE FORMAT CHANGES_FILE NAME VERSION RELEASE MAINTAINER) sets
-# OUTPUT_VARIABLE to the changelog in FORMAT, debian (Debian's changelog) or rpm (a spec file's
+# OUTPUT_VARIABLE to the changelog in FORMAT, debian (Debian's changelog) or rpm (an RPM header's
 # %changelog, whose entries name the package's release too).
 function(difference_changelog output_variable format changes_file name version release maintainer)
   if(NOT DEFINED ENV{SOURCE_DATE_EPOCH})
