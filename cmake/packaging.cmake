@@ -68,9 +68,10 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 
 # The RPM: rpmbuild works out its Requires from the program itself. It installs where the files
 # are, with no relocation, owns only its own files and folders, and records nothing of the machine
-# that packed it: its build time is the packages' time stamp, its build host a fixed name, and its
-# files' times are no later than that. The copyright file is its licence file. Its changelog is
-# made when packing, from CHANGELOG.md.
+# that packed it: its build time is the packages' time stamp, as are its files' times (the staged
+# files get it in package_modes.cmake, and rpmbuild clamps the folders it makes itself to it), and
+# its build host a fixed name. The copyright file is its licence file.
+# Its changelog is made when packing, from CHANGELOG.md.
 set(CPACK_RPM_FILE_NAME RPM-DEFAULT)
 set(CPACK_RPM_PACKAGE_RELEASE 1)
 set(CPACK_RPM_PACKAGE_LICENSE none)
@@ -83,8 +84,7 @@ set(CPACK_RPM_EXCLUDE_FROM_AUTO_FILELIST_ADDITION
 set(CPACK_RPM_USER_FILELIST
   "%dir /usr/share/doc/${PROJECT_NAME}"
   "%license /usr/share/doc/${PROJECT_NAME}/copyright")
-string(JOIN "
-" CPACK_RPM_SPEC_MORE_DEFINE
+string(JOIN "\n" CPACK_RPM_SPEC_MORE_DEFINE
   "%define packager ${CPACK_PACKAGE_CONTACT}"
   "%define _buildhost reproducible"
   "%define use_source_date_epoch_as_buildtime 1"
@@ -114,7 +114,8 @@ add_custom_target(package_source
 configure_file(${CMAKE_CURRENT_LIST_DIR}/cpack_project_config.cmake.in
   cpack_project_config.cmake @ONLY)
 set(CPACK_PROJECT_CONFIG_FILE ${PROJECT_BINARY_DIR}/cpack_project_config.cmake)
-# Folder modes as umask 022 gives them, whatever the packer's umask.
+# Folder modes as umask 022 gives them, whatever the packer's umask, and every file's time the
+# packages' time stamp.
 set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/package_modes.cmake)
 # Once packed, a tarball gets an entry for its top folder, and then nothing is shipped that has
 # not been run: each package's program is taken out of it and run.
