@@ -34,7 +34,6 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
 # -L: the folder in which the emulated programs find their dynamic loader. The loader would then
 # read this machine's library cache, which names Debian's multiarch C library of the target where
-# that is installed; the cross compiler's own is the one that matches the loader. The host's
-# preloaded libraries (fakeroot's) are of no use to the target's programs.
+# that is installed; the cross compiler's own is the one that matches the loader.
 difference_cross_emulator(qemu-${target_qemu} qemu-user
-  -L ${sysroot} -E LD_LIBRARY_PATH=${sysroot}/lib -U LD_PRELOAD)
+  -L ${sysroot} -E LD_LIBRARY_PATH=${sysroot}/lib)

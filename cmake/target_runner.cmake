@@ -34,9 +34,14 @@ if(target_runner_words)
   string(APPEND target_runner_words " ")
 endif()
 set(target_runner_script ${PROJECT_BINARY_DIR}/run_on_target.sh)
+# The program runs without the libraries that its caller preloads: fakeroot's, when packing as an
+# ordinary user, or libfaketime's, which opens a file as it starts and would take the program's
+# closed standard output. Behind Wine, whose server outlives the packing, fakeroot's daemon would
+# outlive it too, and serve its programs no output.
 file(CONFIGURE OUTPUT ${target_runner_script} @ONLY CONTENT [[#!/bin/sh
-# Written when configuring: runs a program of this build, with its arguments, on this machine.
-exec @target_runner_words@"$@"
+# Written when configuring: runs a program of this build, with its arguments, on this machine,
+# without the caller's preloaded libraries.
+exec env -u LD_PRELOAD @target_runner_words@"$@"
 ]])
 # As a command line for CMake: what runs a program of this build.
 set(target_runner sh ${target_runner_script})

@@ -2,8 +2,7 @@
 # PACKAGE_DIR, and then the check's own. Reads the build folder's settings, sets package_dir, and
 # leaves the check's own arguments in "$@". Given --pack, the build folder is first packed into
 # PACKAGE_DIR, emptied beforehand, as a release is packed: by root, or as root under fakeroot,
-# with umask 022. cpack works in a folder of the temporary folder, since rpmbuild cannot work in
-# one whose path has a space, as a build folder's may.
+# with umask 022.
 # shellcheck shell=sh
 pack=false
 if [ "$1" = --pack ]; then
@@ -18,7 +17,6 @@ if $pack; then
   rm -rf "$package_dir"
   mkdir -p "$package_dir"
   log=$package_dir.log
-  packing=$(mktemp -d) || exit 1
   as_root=
   if [ "$(id -u)" != 0 ]; then
     command -v fakeroot >/dev/null || fail "fakeroot not found, which packs as root: install \
@@ -26,11 +24,6 @@ Debian's fakeroot"
     as_root=fakeroot
   fi
   # shellcheck disable=SC2154 # cpack and build_dir are among the settings that load_settings read
-  if ! (umask 022 && $as_root "$cpack" --config "$build_dir/CPackConfig.cmake" -B "$packing") \
-      >"$log" 2>&1; then
-    rm -rf "$packing"
-    fail "cpack failed: $(cat "$log")"
-  fi
-  find "$packing" -maxdepth 1 -type f -exec mv {} "$package_dir" \;
-  rm -rf "$packing"
+  (umask 022 && $as_root "$cpack" --config "$build_dir/CPackConfig.cmake" -B "$package_dir") \
+    >"$log" 2>&1 || fail "cpack failed: $(cat "$log")"
 fi

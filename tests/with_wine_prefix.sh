@@ -12,8 +12,4 @@ wine_home=$(cd "$1" && pwd) || exit 1
 shift
 export HOME="$wine_home" WINEPREFIX="$wine_home/prefix" WINEDEBUG=-all \
   WINEDLLOVERRIDES=mscoree,mshtml= LC_ALL=C.UTF-8
-# Not under fakeroot's library, preloaded when packing as an ordinary user: Wine's server outlives
-# the packing, and fakeroot's daemon with it, by some seconds, and the programs that it serves then
-# get no output through.
-unset LD_PRELOAD
 exec "$@"

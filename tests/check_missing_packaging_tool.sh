@@ -1,0 +1,38 @@
+#!/usr/bin/env bash
+# Packs a build folder on a PATH that lacks one of the tools that make a system's package, and
+# checks that cpack stops before it makes anything, with one message that names the missing tool
+# and the Debian package that brings it: a machine without dpkg (an RPM system), or without
+# dpkg-dev, or without rpmbuild.
+#
+# usage: check_missing_packaging_tool.sh BUILD_DIR
+set -u -o pipefail
+# shellcheck source=common.sh
+. "$(dirname "$0")/common.sh"
+load_settings "$1"
+make_scratch
+
+# generator, the tools on PATH, the tool that is missing, its Debian package
+cases=(
+  "DEB||dpkg|dpkg"
+  "DEB|dpkg dpkg-query dpkg-deb|dpkg-shlibdeps|dpkg-dev"
+  "RPM||rpmbuild|rpm"
+)
+for case in "${cases[@]}"; do
+  IFS="|" read -r generator tools missing debian_package <<<"$case"
+  bin=$scratch/bin-$generator-$missing out=$scratch/out-$generator-$missing
+  mkdir "$bin" "$out"
+  for tool in $tools; do
+    ln -s "$(command -v "$tool")" "$bin/$tool" || fail "$tool, which the case needs, is not here"
+  done
+  if PATH=$bin "$cpack" --config "$build_dir/CPackConfig.cmake" -G "$generator" -B "$out" \
+      >"$scratch/log" 2>&1; then
+    fail "cpack -G $generator packs without $missing"
+  fi
+  expected="$missing not found, which makes the $generator package: install Debian's $debian_package"
+  # CMake wraps its messages' lines.
+  grep -qF "$expected" <<<"$(tr -s ' \n' '  ' <"$scratch/log")" ||
+    fail "cpack -G $generator without $missing does not say [$expected]: $(cat "$scratch/log")"
+  made=$(find "$out" -maxdepth 1 -type f)
+  [[ -z $made ]] || fail "cpack -G $generator without $missing left files: $made"
+  echo "without $missing: cpack -G $generator says: $expected"
+done
