@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
-# Builds the commit twice with one configure preset: here, and in a fresh clone at a longer path,
-# some seconds apart, in different time zones and, for the second, under umask 077; and checks that
-# both builds give the same bytes: the program, or with --pack every package and checksum file that
-# cpack makes. Packing itself is done as a release is packed, with umask 022.
+# Builds the commit twice with one configure preset: here, and in a fresh clone at a longer path
+# with spaces and non-ASCII letters, some seconds apart, in different time zones and, for the
+# second, under umask 077 and under faketime, which moves the clock as reproducibility tools do
+# (through a preloaded library); and checks that both builds give the same bytes: the program, or
+# with --pack every package and checksum file that cpack makes. Packing itself is done as a release
+# is packed, with umask 022.
 #
 # usage: check_reproducible_build.sh PRESET PROGRAM_FILE_NAME   (run from the source folder)
 #        check_reproducible_build.sh --pack PRESET
@@ -31,27 +33,32 @@ remove_build() {
 
 first=build/reproducible-$preset-$kind-first
 other=$(mktemp -d)
-second_source=$other/a-second-clone-of-the-same-commit
+second_source="$other/a second clone of the same commit/Übung ñ"
 second=$second_source/build/reproducible-$preset-$kind-second-with-a-longer-path
 trap 'remove_build "$second"; rm -rf "$other"' EXIT
 git clone --quiet . "$second_source"
 
-# Builds (and packs) SOURCE_DIR into BUILD_DIR in the time zone ZONE.
+# build SOURCE_DIR BUILD_DIR ZONE [WRAPPER...]: builds (and packs) SOURCE_DIR into BUILD_DIR in the
+# time zone ZONE, each step run by the command WRAPPER, if one is given.
 build() {
-  remove_build "$2"
-  cmake -S "$1" --preset "$preset" -B "$2" -DDIFFERENCE_BUILD_TESTS=OFF >/dev/null
+  local source_dir=$1 build_dir=$2 zone=$3
+  shift 3
+  remove_build "$build_dir"
+  "$@" cmake -S "$source_dir" --preset "$preset" -B "$build_dir" -DDIFFERENCE_BUILD_TESTS=OFF \
+    >/dev/null
   if $pack; then
-    cmake --build "$2" >/dev/null
-    (cd "$2" && umask 022 && TZ=$3 cpack >/dev/null)
+    "$@" cmake --build "$build_dir" >/dev/null
+    (cd "$build_dir" && umask 022 && TZ=$zone "$@" cpack >/dev/null)
   else
-    TZ=$3 cmake --build "$2" --target difference >/dev/null
+    TZ=$zone "$@" cmake --build "$build_dir" --target difference >/dev/null
   fi
 }
+command -v faketime >/dev/null || fail "faketime not found: install Debian's faketime"
 build . "$first" UTC0
 # Two seconds apart at least, so that a time stamp taken at build time would show, even in a zip
 # file, which keeps time to two seconds.
 sleep 2
-(umask 077 && build "$second_source" "$second" Asia/Kathmandu)
+(umask 077 && build "$second_source" "$second" Asia/Kathmandu faketime +289days)
 
 # The packages and checksum files that cpack made in a build folder, one a line.
 packages_in() {

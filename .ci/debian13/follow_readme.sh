@@ -1,0 +1,96 @@
+#!/usr/bin/env bash
+# Run as root inside the minimal Debian 13 that enter_root.sh entered: adds USER_NAME, who may use
+# sudo without a password, hands it the clone, and follows the clone's README.md as that user with
+# umask 002: every prerequisite line in the README's order, its build line (which must print 8),
+# then each COMMAND. A prerequisite line whose packages the mirror answers 404 for is reported
+# and skipped, and named again at the end; any other failure fails the run.
+#
+# usage: follow_readme.sh STAGED_CLONE USER_NAME PREFERRED_UID COMMAND...
+set -euo pipefail
+# Read now: the clone moves into the user's home below.
+# shellcheck source=../lib.sh
+. "$(dirname "$0")/../lib.sh"
+staged_clone=$1
+user_name=$2
+preferred_uid=$3
+shift 3
+trap 'finish_step $?' EXIT
+export DEBIAN_FRONTEND=noninteractive
+
+# run_as_user LINE: runs LINE with bash -c as the user, in the clone, with umask 002 and a login's
+# environment.
+run_as_user() {
+  (umask 002 && cd "$clone" && exec setpriv --reuid="$user_uid" --regid="$user_gid" \
+    --init-groups env -i HOME="$home" USER="$user_name" LOGNAME="$user_name" SHELL=/bin/bash \
+    PATH=/usr/local/bin:/usr/bin:/bin LC_ALL=C.UTF-8 DEBIAN_FRONTEND=noninteractive \
+    bash -c "$1") </dev/null 3>&-
+}
+
+step "apt-get update (a cached root's lists may be stale)"
+apt_get update
+step "installing sudo, adding $user_name, who may use it without a password"
+apt_get install -y sudo
+uid_option=()
+getent passwd "$preferred_uid" >/dev/null || uid_option=(--uid "$preferred_uid")
+useradd --create-home --shell /bin/bash "${uid_option[@]}" "$user_name"
+# The README's lines call apt-get through sudo, which must keep it non-interactive; they also ask
+# before they install, and no one is there to answer.
+printf '%s ALL=(ALL:ALL) NOPASSWD: ALL\nDefaults env_keep += "DEBIAN_FRONTEND"\n' "$user_name" \
+  >"/etc/sudoers.d/$user_name"
+chmod 0440 "/etc/sudoers.d/$user_name"
+visudo -cf "/etc/sudoers.d/$user_name"
+echo 'APT::Get::Assume-Yes "true";' >/etc/apt/apt.conf.d/90assume-yes
+home=$(getent passwd "$user_name" | cut -d: -f6)
+clone=$home/difference
+readme=$clone/README.md
+user_uid=$(id -u "$user_name")
+user_gid=$(id -g "$user_name")
+mv "$staged_clone" "$clone"
+chown -R "$user_uid:$user_gid" "$clone"
+
+step "user namespaces work for $user_name (the tests use them)"
+run_as_user "unshare --map-root-user true"
+
+# The README's prerequisite lines: every span of code that runs apt-get install through sudo, but
+# for those that install a package file that the build makes (./difference_...).
+backtick='`'
+mapfile -t prerequisites < <(awk 'BEGIN { RS = "" } { gsub(/\n/, " "); print }' "$readme" |
+  grep -o "${backtick}sudo [^$backtick]*$backtick" | tr -d "$backtick" | grep 'apt-get install' |
+  grep -v ' \./')
+((${#prerequisites[@]})) || fail "README.md has no prerequisite line (sudo ... apt-get install)"
+skipped=()
+for line in "${prerequisites[@]}"; do
+  step "prerequisites: $line"
+  status=0
+  run_as_user "$line" 2>&1 | tee /tmp/prerequisites.log || status=$?
+  if ((status != 0)); then
+    grep -q '404 *Not Found' /tmp/prerequisites.log || fail "the line fails (status $status)"
+    echo "== SKIPPED: the mirror answers 404 for packages of this line"
+    skipped+=("$line")
+  fi
+done
+
+build_line=$(grep -m 1 '^cmake --preset release && ' "$readme") ||
+  fail "README.md has no line that starts with 'cmake --preset release && '"
+step "the README's build line: $build_line"
+run_as_user "$build_line" | tee /tmp/build-line.out
+[[ $(tail -n 1 /tmp/build-line.out) == 8 ]] || fail "its last line is not 8"
+# The program that it ends with prints 8 and nothing else.
+run_as_user "${build_line##*&& }" >/tmp/program.out
+printf '8\n' | cmp -s - /tmp/program.out ||
+  fail "${build_line##*&& } printed [$(cat /tmp/program.out)], not just 8"
+
+# Each runs even when one before it failed: each failure is worth knowing.
+failed=()
+for line in "$@"; do
+  step "$line"
+  if run_as_user "$line"; then finish_step 0; else
+    finish_step 1
+    failed+=("$line")
+  fi
+done
+if ((${#skipped[@]})); then
+  echo "== prerequisite lines skipped, since the mirror answers 404 for their packages:"
+  printf '   %s\n' "${skipped[@]}"
+fi
+((${#failed[@]} == 0)) || fail "failed: $(printf '[%s] ' "${failed[@]}")"

@@ -1,0 +1,52 @@
+# Sourced by the CI scripts: how they name their steps, report a failure and call apt-get.
+# shellcheck shell=bash
+
+# step NAME: ends the step before, and announces this one with the seconds since the script
+# began. Where file descriptor 3 is open, each step that ends writes its time there, for a table.
+step() {
+  finish_step 0
+  current_step=$1
+  step_started=$SECONDS
+  echo "== [$SECONDS s] $1"
+}
+# finish_step STATUS: ends the current step, marked as failed unless STATUS is 0.
+finish_step() {
+  [[ -n ${current_step-} ]] || return 0
+  local mark=""
+  if (($1 != 0)); then
+    mark=" (FAILED)"
+    echo "== FAILED: $current_step" >&2
+  fi
+  if { true >&3; } 2>/dev/null; then
+    printf '%6ss  %s%s\n' $((SECONDS - step_started)) "$current_step" "$mark" >&3
+  fi
+  current_step=""
+}
+
+fail() {
+  echo "FAIL: $*" >&2
+  exit 1
+}
+
+# apt_get ARGUMENT...: apt-get without questions. A fresh machine's own package jobs hold apt's
+# locks a while after it boots: each try waits up to ten minutes for the dpkg lock, and a try that
+# still finds a lock (apt-get update does not wait for the lists' lock) is made again, 120 times
+# at most, 5 s apart.
+apt_get() {
+  local attempt errors status
+  errors=$(mktemp)
+  for attempt in $(seq 120); do
+    status=0
+    DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=600 "$@" 2>"$errors" ||
+      status=$?
+    cat "$errors" >&2
+    if ((status == 0)) || ! grep -q 'Could not get lock' "$errors"; then
+      rm -f "$errors"
+      return "$status"
+    fi
+    echo "apt is busy; trying again ($attempt)" >&2
+    sleep 5
+  done
+  rm -f "$errors"
+  return 1
+}
