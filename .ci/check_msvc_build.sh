@@ -11,17 +11,18 @@
 # usage: check_msvc_build.sh BUILD_DIR   (run from the source folder; needs wrestool and python3)
 set -euo pipefail
 build_dir=$1
-ci=$(dirname "$0")
-# shellcheck source=../tests/common.sh
-. tests/common.sh
+# shellcheck source=lib.sh
+. .ci/lib.sh
+# shellcheck source=../facts/load_build_facts.sh
+. facts/load_build_facts.sh
 
 # The four configurations that Visual Studio's solutions have.
 configs="Debug Release RelWithDebInfo MinSizeRel"
 rm -rf "$build_dir"
 cmake -S . -B "$build_dir" -G "Ninja Multi-Config" \
   -DCMAKE_CONFIGURATION_TYPES="$(echo "$configs" | tr ' ' ';')" -DCMAKE_EXPORT_COMPILE_COMMANDS=ON \
-  --toolchain "$ci/clang-cl-configure-only.cmake" -DDIFFERENCE_BUILD_TESTS=ON >/dev/null
-load_settings "$build_dir"
+  --toolchain toolchains/clang-cl-msvc-configure-only.cmake -DDIFFERENCE_BUILD_TESTS=ON >/dev/null
+load_build_facts "$build_dir"
 
 # One line per C or C++ object: its configuration, the object, the runtime options it is compiled
 # with and, last, whether it is compiled without time stamps. Resource scripts are compiled by
@@ -56,17 +57,19 @@ for config in $configs; do
     grep -qF "/$needed: $wanted $stamps" <<<"$objects" ||
       { echo "FAIL ($config): no object $needed compiled with $wanted, $stamps" >&2; status=1; }
   done
+  # shellcheck disable=SC2001 # line by line: ${objects//...} cannot anchor at each line's end
   runtimes=$(sed 's/ [a-z-]*$//' <<<"$objects")
   bad=$(grep -v ": $wanted\$" <<<"$runtimes" || true)
-  if [ -n "$bad" ]; then
+  if [[ -n "$bad" ]]; then
     echo "FAIL ($config): objects not compiled with $wanted alone:" >&2
+    # shellcheck disable=SC2001 # line by line: ${bad//...} cannot anchor at each line's start
     sed 's/^/  /' <<<"$bad" >&2
     status=1
   else
     echo "$config: all $(echo "$runtimes" | grep -c .) objects use $wanted"
   fi
 done
-[ $status -eq 0 ] || exit $status
+[[ $status -eq 0 ]] || exit $status
 
 # The resources alone, linked into an image that needs no C runtime, so that they can be read back.
 resources=$(python3 - "$build_dir/compile_commands.json" <<'PYTHON'
@@ -78,10 +81,10 @@ for entry in json.load(open(sys.argv[1], encoding="utf-8")):
         print(words[words.index("/fo") + 1])
 PYTHON
 )
-[ -n "$resources" ] || fail "no Release rule compiles version.rc"
+[[ -n "$resources" ]] || fail "no Release rule compiles version.rc"
 ninja -C "$build_dir" -f build-Release.ninja "$resources" >/dev/null
 image=$build_dir/resources-only.dll
 "$linker" /nologo /dll /noentry /machine:x64 "/out:$image" "$build_dir/$resources"
 python3 tests/check_version_resource.py wrestool "$image" "$version" "$description"
 manifests=$(wrestool -l --type=24 "$image")
-[ -z "$manifests" ] || fail "the resource script adds a manifest: $manifests"
+[[ -z "$manifests" ]] || fail "the resource script adds a manifest: $manifests"

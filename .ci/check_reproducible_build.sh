@@ -9,11 +9,13 @@
 # usage: check_reproducible_build.sh PRESET PROGRAM_FILE_NAME   (run from the source folder)
 #        check_reproducible_build.sh --pack PRESET
 set -euo pipefail
-# shellcheck source=../tests/common.sh
-. tests/common.sh
+# shellcheck source=lib.sh
+. .ci/lib.sh
+# shellcheck source=../facts/load_build_facts.sh
+. facts/load_build_facts.sh
 pack=false
 kind=program
-if [ "$1" = --pack ]; then
+if [[ "$1" == --pack ]]; then
   pack=true
   kind=packages
   shift
@@ -23,9 +25,9 @@ preset=$1
 # Removes a build folder. Wine's server outlives the programs that it ran by some seconds, writing
 # into the build folder's prefix: it is waited for first.
 remove_build() {
-  if [ -f "$1/check_settings.sh" ]; then
-    (load_settings "$1" && if [ -n "${wine_home:-}" ]; then
-      sh tests/with_wine_prefix.sh "$wine_home" wineserver --wait
+  if [[ -f "$1/build_facts.sh" ]]; then
+    (load_build_facts "$1" && if [[ -n "${wine_home:-}" ]]; then
+      sh run/with_wine_prefix.sh "$wine_home" wineserver --wait
     fi)
   fi
   rm -rf "$1"
@@ -67,8 +69,8 @@ packages_in() {
 }
 if $pack; then
   files=$(packages_in "$first")
-  [ -n "$files" ] || fail "cpack made no packages in $first"
-  [ "$files" = "$(packages_in "$second")" ] || fail "the two $preset builds made different packages"
+  [[ -n "$files" ]] || fail "cpack made no packages in $first"
+  [[ "$files" == "$(packages_in "$second")" ]] || fail "the two $preset builds made different packages"
 else
   files=$2
 fi

@@ -13,8 +13,10 @@ set -euo pipefail
 work_dir=$1
 time=$2
 unset SOURCE_DATE_EPOCH
-# shellcheck source=../tests/common.sh
-. tests/common.sh
+# shellcheck source=lib.sh
+. .ci/lib.sh
+# shellcheck source=../facts/load_build_facts.sh
+. facts/load_build_facts.sh
 checkout=$PWD
 
 # Makes the source package in a new clone at CLONE, with a file beside the tracked ones that the
@@ -29,7 +31,7 @@ package_source() {
 rm -rf "$work_dir"
 mkdir -p "$work_dir"
 package_source "$work_dir/clone"
-load_settings "$work_dir/clone/build/release"
+load_build_facts "$work_dir/clone/build/release"
 top=difference-$version
 tarball=$top.tar.gz
 (cd "$build_dir" && sha256sum --check --quiet "$tarball.sha256") ||
@@ -41,7 +43,7 @@ TZ=UTC0 tar -tvzf "$build_dir/$tarball" --numeric-owner --full-time >"$work_dir/
 odd=$(awk -v top="$top/" -v stamp="$stamp" '
   $2 != "0/0" || $4 " " $5 != stamp || index($6, top) != 1 ||
   $1 !~ /^(drwxr-xr-x|-rw-r--r--|-rwxr-xr-x)$/' "$work_dir/listing")
-[ -z "$odd" ] || fail "$tarball has entries that are not root's, $stamp, 644, 755 or under $top/:
+[[ -z "$odd" ]] || fail "$tarball has entries that are not root's, $stamp, 644, 755 or under $top/:
 $odd"
 grep -q " $top/\$" "$work_dir/listing" || fail "$tarball has no entry for its top folder $top/"
 
@@ -56,7 +58,7 @@ diff -r "$work_dir/fresh" "$unpacked" >"$work_dir/diff" ||
 executables() {
   (cd "$1" && find . -type f -perm -u+x | sort)
 }
-[ "$(executables "$work_dir/fresh")" = "$(executables "$unpacked")" ] ||
+[[ "$(executables "$work_dir/fresh")" == "$(executables "$unpacked")" ]] ||
   fail "$tarball has other executable files than a clone"
 
 # Another clone, elsewhere: on a memory file system where there is one, at a longer path, in
@@ -71,7 +73,7 @@ cmp "$build_dir/$tarball" "$other_root/another-clone-with-a-longer-path/build/re
 # Unpacked, without git: the README's build line, and packages dated as those made outside git.
 output=$(cd "$unpacked" && cmake --preset release >/dev/null &&
   cmake --build --preset release >/dev/null && ./build/release/difference)
-[ "$output" = 8 ] || fail "the unpacked source's program printed [$output]"
+[[ "$output" == 8 ]] || fail "the unpacked source's program printed [$output]"
 bash tests/check_linux_packages.sh --pack "$unpacked/build/release" "$work_dir/packages" \
   "$fallback_time"
 if (cd "$unpacked" && cmake --build --preset release --target package_source) \

@@ -19,7 +19,7 @@
 set -u -o pipefail
 # shellcheck source=common.sh
 . "$(dirname "$0")/common.sh"
-load_settings "$1"
+load_build_facts "$1"
 executable=$2
 shift 2
 linkage=
@@ -55,7 +55,7 @@ case $linkage in
   dynamic)
     position_independent
     has '^ +INTERP ' "has no program interpreter"
-    [ -n "$needed" ] || fail "$executable lists no needed libraries at all"
+    [[ -n "$needed" ]] || fail "$executable lists no needed libraries at all"
     for library in $needed; do
       case $library in
         libc.so.*) ;;
@@ -64,13 +64,13 @@ case $linkage in
     done
     ;;
   static-pie | static)
-    if [ "$linkage" = static-pie ]; then
+    if [[ "$linkage" == static-pie ]]; then
       position_independent
     else
       has '^ +Type: +EXEC ' "not a program at a fixed address"
     fi
     lacks '^ +INTERP ' "has a program interpreter"
-    [ -z "$needed" ] || fail "$executable needs libraries: $needed"
+    [[ -z "$needed" ]] || fail "$executable needs libraries: $needed"
     ;;
   *) fail "no such linkage: [$linkage]" ;;
 esac
@@ -78,22 +78,22 @@ esac
 # Whether the printf calls found in TEXT are the checked ones, as --fortified says they are to be.
 expect_fortified() {
   printf_calls=$(grep -o '[_a-z]*printf[_a-z]*' <<<"$1" | sort -u | tr '\n' ' ')
-  [ -n "$printf_calls" ] || fail "$executable: no printf call to tell fortification by"
+  [[ -n "$printf_calls" ]] || fail "$executable: no printf call to tell fortification by"
   if grep -q '__[a-z]*printf_chk' <<<"$printf_calls"; then
-    [ "$fortified" = yes ] || fail "$executable calls checked printf: $printf_calls"
+    [[ "$fortified" == yes ]] || fail "$executable calls checked printf: $printf_calls"
   else
-    [ "$fortified" = no ] ||
+    [[ "$fortified" == no ]] ||
       fail "$executable calls no checked printf (_FORTIFY_SOURCE), only: $printf_calls"
   fi
 }
 
 if $stripped; then
   lacks ' \.(symtab|debug_[a-z_]*) ' "is not stripped"
-  if [ -n "$fortified" ] && [ "$linkage" != dynamic ]; then
+  if [[ -n "$fortified" ]] && [[ "$linkage" != dynamic ]]; then
     fail "a stripped static program cannot tell its fortification"
   fi
 fi
-if [ -n "$fortified" ] && [ "$linkage" = dynamic ]; then
+if [[ -n "$fortified" ]] && [[ "$linkage" == dynamic ]]; then
   expect_fortified "$("$objdump" -T "$executable")"
 fi
 if $stripped; then
@@ -105,11 +105,11 @@ fi
 # function past the two instructions that set up its table of contents.
 call='(callq?|blx?|brasl|jal)[[:space:]]'
 main_code=$("$objdump" -d --no-show-raw-insn "$executable" | sed -n '/^[0-9a-f]* <main>:$/,/^$/p')
-[ -n "$main_code" ] || fail "no main in the disassembly of $executable"
+[[ -n "$main_code" ]] || fail "no main in the disassembly of $executable"
 calls=$(grep -E "$call" <<<"$main_code")
 grep -Eq '<_Z8subtractii(\+0x[0-9a-f]+)?>' <<<"$calls" ||
   fail "main makes no call to subtract in $executable"
-if [ -n "$fortified" ] && [ "$linkage" != dynamic ]; then
+if [[ -n "$fortified" ]] && [[ "$linkage" != dynamic ]]; then
   expect_fortified "$calls"
 fi
 exit 0

@@ -7,7 +7,7 @@
 set -u
 # shellcheck source=common.sh
 . "$(dirname "$0")/common.sh"
-load_settings "$1"
+load_build_facts "$1"
 program_dir=$2
 shift 2
 

@@ -6,8 +6,8 @@
 # changelog of Debian's formats; an RPM with its header, the same files, and its changelog, which
 # installs into a root of its own, verifies, runs and erases. All are owned by root, with fixed
 # modes and the time stamp TIME (seconds since the epoch); their programs are stripped, pass every
-# case of the process table and have the linkage their package promises, and their manual page
-# lints clean.
+# case of the process table and have the linkage their package promises, and their manual page is
+# the one that the build made (which a test of its own lints).
 #
 # usage: check_linux_packages.sh [--pack] BUILD_DIR PACKAGE_DIR TIME
 set -u -o pipefail
@@ -18,178 +18,176 @@ tests=$(cd "$(dirname "$0")" && pwd)
 . "$tests/packages_to_check.sh"
 time=$1
 
+for tool in dpkg-deb=dpkg dpkg-parsechangelog=dpkg-dev rpm=rpm; do
+  command -v "${tool%=*}" >/dev/null ||
+    fail "${tool%=*} not found, which the package check uses: install Debian's ${tool#*=}"
+done
 stamp=$(TZ=UTC0 date -d "@$time" '+%Y-%m-%d %H:%M:%S') || fail "no time: [$time]"
 stamp_to_the_minute=${stamp%:*}
+manual_page=$build_dir/doc/difference.1.gz
 make_scratch
 
-# A program as packaged: stripped, linked as its package promises, and behaving as built.
-# usage: check_program PROGRAM LINKAGE_OPTION...
+# check_program PROGRAM LINKAGE_OPTION...: a program as packaged is stripped, linked as its package
+# promises, and passes every case of the process table.
 check_program() {
-  program_to_check=$1
+  local program_to_check=$1 case
   shift
   bash "$tests/check_elf_linkage.sh" "$build_dir" "$program_to_check" "$@" --stripped || exit 1
-  STDERR_SHARED_WITH_EMULATOR=$target_runner_writes_stderr
-  export STDERR_SHARED_WITH_EMULATOR
-  for case in $(sh "$tests/run_program.sh" --list); do
-    sh "$tests/run_program.sh" "$case" "$line_end" "$expected_output" \
+  for case in $(sh "$source_dir/run/program_cases.sh" --list); do
+    STDERR_SHARED_WITH_EMULATOR=$stderr_shared_with_emulator \
+      sh "$source_dir/run/program_cases.sh" "$case" "$line_end" "$expected_output" \
       -- sh "$run_on_target" "$program_to_check" ||
       fail "$program_to_check fails $case"
   done
 }
-for tool in mandoc=mandoc man=man-db dpkg-deb=dpkg dpkg-parsechangelog=dpkg-dev rpm=rpm; do
-  command -v "${tool%=*}" >/dev/null ||
-    fail "${tool%=*} not found, which the package check uses: install Debian's ${tool#*=}"
-done
-# A manual page as packaged: it lints clean and renders.
-check_manual_page() {
-  lint=$(mandoc -Tlint -W warning "$1" 2>&1) || fail "mandoc rejects $1: $lint"
-  [ -z "$lint" ] || fail "mandoc warns about $1: $lint"
-  MANWIDTH=80 man -l "$1" >"$scratch/page.txt" 2>"$scratch/page.err" || fail "man -l fails on $1"
-  [ ! -s "$scratch/page.err" ] || fail "man -l complains: $(cat "$scratch/page.err")"
-  for section in NAME SYNOPSIS DESCRIPTION 'EXIT STATUS' EXAMPLES DIAGNOSTICS; do
-    grep -q "^$section\$" "$scratch/page.txt" || fail "the manual page has no $section section"
-  done
+
+# expect_same PACKAGE FILE ORIGINAL: the file that PACKAGE holds is the build's or source's own.
+expect_same() {
+  cmp -s "$2" "$3" || fail "$1 holds another $(basename "$3") than $3"
 }
-# The entries of a package listing against the expected ones, in mode, path order.
+
+# expect_entries PACKAGE EXPECTED FOUND: the entries of a package's listing, in path order.
 expect_entries() {
   diff "$2" "$3" >"$scratch/diff" ||
     fail "$1 holds other entries than expected (- expected, + found):
 $(cat "$scratch/diff")"
 }
 
-# The tarball.
-top=difference-$version-linux-$machine
-tarball=$top.tar.gz
-[ -f "$package_dir/$tarball" ] || fail "no $tarball in $package_dir: $(ls "$package_dir")"
-(cd "$package_dir" && sha256sum --check --quiet "$tarball.sha256") ||
-  fail "$tarball.sha256 does not check"
-TZ=UTC0 tar -tvzf "$package_dir/$tarball" --numeric-owner --full-time >"$scratch/listing" ||
-  fail "cannot list $tarball"
-# mode owner size date time name
-awk '{ print $1, $2, $4, $5, $6 }' "$scratch/listing" | sort -k5 >"$scratch/entries"
-cat >"$scratch/expected" <<LIST
-drwxr-xr-x 0/0 $stamp $top/
-drwxr-xr-x 0/0 $stamp $top/bin/
--rwxr-xr-x 0/0 $stamp $top/bin/difference
-drwxr-xr-x 0/0 $stamp $top/share/
-drwxr-xr-x 0/0 $stamp $top/share/doc/
-drwxr-xr-x 0/0 $stamp $top/share/doc/difference/
--rw-r--r-- 0/0 $stamp $top/share/doc/difference/README.md
-drwxr-xr-x 0/0 $stamp $top/share/man/
-drwxr-xr-x 0/0 $stamp $top/share/man/man1/
--rw-r--r-- 0/0 $stamp $top/share/man/man1/difference.1.gz
-LIST
-expect_entries "$tarball" "$scratch/expected" "$scratch/entries"
-mkdir "$scratch/tarball"
-tar -xzf "$package_dir/$tarball" -C "$scratch/tarball" || fail "cannot unpack $tarball"
-check_program "$scratch/tarball/$top/bin/difference" --linkage="$portable_linkage"
-check_manual_page "$scratch/tarball/$top/share/man/man1/difference.1.gz"
-cmp -s "$scratch/tarball/$top/share/doc/difference/README.md" "$source_dir/README.md" ||
-  fail "the README.md in $tarball differs"
-
-# The Debian package.
-check_debian_package() {
-  deb=difference_${version}_$debian_architecture.deb
-  [ -f "$package_dir/$deb" ] || fail "no $deb in $package_dir: $(ls "$package_dir")"
-  (cd "$package_dir" && sha256sum --check --quiet "$deb.sha256") ||
-    fail "$deb.sha256 does not check"
-  field() {
-    dpkg-deb --field "$package_dir/$deb" "$1"
-  }
-  for expected in Package=difference Version=$version Architecture=$debian_architecture \
-      Section=utils Priority=optional; do
+# expect_fields PACKAGE FOUND EXPECTED...: each EXPECTED, as NAME=VALUE, against the line
+# "NAME=VALUE" of FOUND; a VALUE that starts with ~ is an extended regular expression.
+expect_fields() {
+  local package=$1 found=$2 expected name value line
+  shift 2
+  for expected in "$@"; do
     name=${expected%%=*}
-    [ "$(field "$name")" = "${expected#*=}" ] || fail "$deb: $name is [$(field "$name")]"
+    value=${expected#*=}
+    line=$(grep -m 1 "^$name=" <<<"$found") || fail "$package has no $name"
+    if [[ $value == "~"* ]]; then
+      grep -Eqx "$name=${value#"~"}" <<<"$line" || fail "$package: $line, expected $name $value"
+    else
+      [[ $line == "$name=$value" ]] || fail "$package: $line, expected $name=$value"
+    fi
   done
-  maintainer=$(field Maintainer)
-  grep -Eq '^[^<>]+ <[^<>@ ]+@[^<>@ ]+>$' <<<"$maintainer" ||
-    fail "$deb: Maintainer is [$maintainer]"
-  grep -Eq '^libc6( \(>= [0-9.]+\))?$' <<<"$(field Depends)" ||
-    fail "$deb: Depends is [$(field Depends)]"
-  [ "$(field Description | head -n 1)" = "$description" ] ||
-    fail "$deb: the short description is [$(field Description | head -n 1)]"
-  [ "$(field Description | sed -n '2p' | grep -c '^ [^ ]')" = 1 ] ||
-    fail "$deb: no long description: [$(field Description)]"
+}
+
+# A name and an address, as the maintainer fields have them.
+contact='[^<>|]+ <[^<>@ ]+@[^<>@ ]+>'
+
+check_tarball() {
+  local top=difference-$version-linux-$machine tarball unpacked
+  tarball=$top.tar.gz
+  expect_package "$tarball"
+  TZ=UTC0 tar -tvzf "$package_dir/$tarball" --numeric-owner --full-time >"$scratch/listing" ||
+    fail "cannot list $tarball"
+  # mode owner date time name
+  awk '{ print $1, $2, $4, $5, $6 }' "$scratch/listing" | sort -k5 >"$scratch/entries"
+  while read -r mode path; do
+    echo "$mode 0/0 $stamp $top/$path"
+  done >"$scratch/expected" <<LIST
+drwxr-xr-x
+drwxr-xr-x bin/
+-rwxr-xr-x bin/difference
+drwxr-xr-x share/
+drwxr-xr-x share/doc/
+drwxr-xr-x share/doc/difference/
+-rw-r--r-- share/doc/difference/README.md
+drwxr-xr-x share/man/
+drwxr-xr-x share/man/man1/
+-rw-r--r-- share/man/man1/difference.1.gz
+LIST
+  expect_entries "$tarball" "$scratch/expected" "$scratch/entries"
+  unpacked=$scratch/tarball
+  mkdir "$unpacked"
+  tar -xzf "$package_dir/$tarball" -C "$unpacked" || fail "cannot unpack $tarball"
+  check_program "$unpacked/$top/bin/difference" --linkage="$portable_linkage"
+  expect_same "$tarball" "$unpacked/$top/share/man/man1/difference.1.gz" "$manual_page"
+  expect_same "$tarball" "$unpacked/$top/share/doc/difference/README.md" "$source_dir/README.md"
+  echo "$tarball: checked"
+}
+
+check_debian_package() {
+  local deb=difference_${version}_$debian_architecture.deb fields maintainer docs changelog
+  expect_package "$deb"
+  fields=$(for name in Package Version Architecture Section Priority Maintainer Depends; do
+    echo "$name=$(dpkg-deb --field "$package_dir/$deb" "$name")"
+  done)
+  expect_fields "$deb" "$fields" Package=difference Version="$version" \
+    Architecture="$debian_architecture" Section=utils Priority=optional \
+    Maintainer="~$contact" Depends='~libc6( \(>= [0-9.]+\))?'
+  maintainer=$(dpkg-deb --field "$package_dir/$deb" Maintainer)
+  dpkg-deb --field "$package_dir/$deb" Description >"$scratch/description"
+  [[ $(head -n 1 "$scratch/description") == "$description" ]] ||
+    fail "$deb: the short description is [$(head -n 1 "$scratch/description")]"
+  [[ $(sed -n '2p' "$scratch/description") == " "[^\ ]* ]] ||
+    fail "$deb: no long description: [$(cat "$scratch/description")]"
+
   TZ=UTC0 dpkg-deb --contents "$package_dir/$deb" | awk '{ print $1, $2, $4, $5, $6 }' | sort -k5 \
     >"$scratch/deb-entries"
   while read -r mode path; do
-    echo "$mode root/root $stamp_to_the_minute $path"
+    echo "$mode root/root $stamp_to_the_minute ./usr/$path"
   done >"$scratch/deb-expected" <<LIST
-drwxr-xr-x ./usr/
-drwxr-xr-x ./usr/bin/
--rwxr-xr-x ./usr/bin/difference
-drwxr-xr-x ./usr/share/
-drwxr-xr-x ./usr/share/doc/
-drwxr-xr-x ./usr/share/doc/difference/
--rw-r--r-- ./usr/share/doc/difference/README.md
--rw-r--r-- ./usr/share/doc/difference/changelog.gz
--rw-r--r-- ./usr/share/doc/difference/copyright
-drwxr-xr-x ./usr/share/man/
-drwxr-xr-x ./usr/share/man/man1/
--rw-r--r-- ./usr/share/man/man1/difference.1.gz
+drwxr-xr-x
+drwxr-xr-x bin/
+-rwxr-xr-x bin/difference
+drwxr-xr-x share/
+drwxr-xr-x share/doc/
+drwxr-xr-x share/doc/difference/
+-rw-r--r-- share/doc/difference/README.md
+-rw-r--r-- share/doc/difference/changelog.gz
+-rw-r--r-- share/doc/difference/copyright
+drwxr-xr-x share/man/
+drwxr-xr-x share/man/man1/
+-rw-r--r-- share/man/man1/difference.1.gz
 LIST
   expect_entries "$deb" "$scratch/deb-expected" "$scratch/deb-entries"
   dpkg-deb --extract "$package_dir/$deb" "$scratch/deb" || fail "cannot unpack $deb"
   docs=$scratch/deb/usr/share/doc/difference
   check_program "$scratch/deb/usr/bin/difference" --linkage=dynamic --fortified="$fortified"
-  cmp -s "$scratch/deb/usr/share/man/man1/difference.1.gz" \
-    "$scratch/tarball/$top/share/man/man1/difference.1.gz" ||
-    fail "the manual pages in $deb and $tarball differ"
-  cmp -s "$docs/README.md" "$source_dir/README.md" || fail "the README.md in $deb differs"
-  cmp -s "$docs/copyright" "$source_dir/doc/copyright" || fail "the copyright file in $deb differs"
+  expect_same "$deb" "$scratch/deb/usr/share/man/man1/difference.1.gz" "$manual_page"
+  expect_same "$deb" "$docs/README.md" "$source_dir/README.md"
+  expect_same "$deb" "$docs/copyright" "$source_dir/doc/copyright"
 
   # The changelog: Debian's format, its newest entry for this version, by the package's maintainer,
   # dated with the package's time stamp.
   gzip -dc "$docs/changelog.gz" >"$scratch/changelog" || fail "$deb: changelog.gz does not unpack"
-  changelog() {
-    dpkg-parsechangelog --file "$scratch/changelog" --show-field "$1" 2>"$scratch/parse.err" ||
-      fail "$deb: the changelog does not parse: $(cat "$scratch/parse.err")"
-  }
-  [ "$(changelog Version)" = "$version" ] ||
-    fail "$deb: the changelog's newest version is [$(changelog Version)], not $version"
-  [ "$(changelog Maintainer)" = "$maintainer" ] ||
-    fail "$deb: the changelog's newest entry is by [$(changelog Maintainer)], not $maintainer"
-  [ "$(changelog Timestamp)" = "$time" ] ||
-    fail "$deb: the changelog's newest entry is dated [$(changelog Date)], not $stamp UTC"
+  changelog=$(for name in Version Maintainer Timestamp; do
+    echo "$name=$(dpkg-parsechangelog --file "$scratch/changelog" --show-field "$name" 2>&1)"
+  done)
+  expect_fields "$deb's changelog" "$changelog" Version="$version" Maintainer="$maintainer" \
+    Timestamp="$time"
   echo "$deb: checked"
 }
 
 # The RPM: its header, its files, and installed into a root of its own (rpm's database there, and
 # a home of the check's own, so that neither the machine's database nor ~/.rpmdb is touched),
 # verified, run and erased again. Newer rpm (Debian 13's) changes root to install, which an
-# ordinary user may do only in a user namespace; where those are refused, the check says so in the
-# end with the exit status 77 that CTest counts as skipped.
+# ordinary user may do only in a user namespace; where those are refused, the RPM is checked but
+# for installing it, and the function returns 77.
 check_rpm() {
-  rpm=difference-$version-1.$rpm_architecture.rpm
-  [ -f "$package_dir/$rpm" ] || fail "no $rpm in $package_dir: $(ls "$package_dir")"
-  (cd "$package_dir" && sha256sum --check --quiet "$rpm.sha256") ||
-    fail "$rpm.sha256 does not check"
-  query() {
-    HOME=$scratch rpm --query --package "$package_dir/$rpm" "$@"
-  }
-  header=$(query --queryformat '%{NAME} %{VERSION} %{RELEASE} %{ARCH} %{BUILDTIME} %{BUILDHOST}
-%{SUMMARY}
-%{LICENSE}|%{GROUP}|%{VENDOR}|%{PACKAGER}|%{URL}')
-  expected_header="difference $version 1 $rpm_architecture $time reproducible
-$description"
-  [ "$(echo "$header" | head -n 2)" = "$expected_header" ] ||
-    fail "$rpm: its header says [$header], expected [$expected_header]"
-  contact='[^|<>]+ <[^<>@ ]+@[^<>@ ]+>'
-  fields='none\|Applications/Engineering\|[^|]+\|'$contact'\|\(none\)'
-  tail -n 1 <<<"$header" | grep -Eqx "$fields" ||
-    fail "$rpm: licence, group, vendor, packager, URL are [$(echo "$header" | tail -n 1)]"
-  packager=$(query --queryformat '%{PACKAGER}')
+  local rpm=difference-$version-1.$rpm_architecture.rpm header packager requires others mtimes
+  expect_package "$rpm"
+  header=$(HOME=$scratch rpm --query --package "$package_dir/$rpm" --queryformat \
+    'NAME=%{NAME}\nVERSION=%{VERSION}\nRELEASE=%{RELEASE}\nARCH=%{ARCH}\nBUILDTIME=%{BUILDTIME}
+BUILDHOST=%{BUILDHOST}\nSUMMARY=%{SUMMARY}\nLICENSE=%{LICENSE}\nGROUP=%{GROUP}\nVENDOR=%{VENDOR}
+PACKAGER=%{PACKAGER}\nURL=%{URL}\n' &&
+    echo "LICENSEFILES=$(HOME=$scratch rpm --query --package "$package_dir/$rpm" --licensefiles |
+      tr '\n' ' ')") || fail "rpm cannot read $rpm"
+  expect_fields "$rpm" "$header" NAME=difference VERSION="$version" RELEASE=1 \
+    ARCH="$rpm_architecture" BUILDTIME="$time" BUILDHOST=reproducible SUMMARY="$description" \
+    LICENSE=none GROUP=Applications/Engineering VENDOR='~[^|]+' PACKAGER="~$contact" \
+    URL='(none)' LICENSEFILES='/usr/share/doc/difference/copyright '
+  packager=$(HOME=$scratch rpm --query --package "$package_dir/$rpm" --queryformat '%{PACKAGER}')
   # rpmbuild's own Requires: the C library and the loader's hash style, nothing typed by hand.
-  requires=$(query --requires) || fail "$rpm: no Requires"
+  requires=$(HOME=$scratch rpm --query --package "$package_dir/$rpm" --requires) ||
+    fail "$rpm: no Requires"
   others=$(grep -Evx 'rpmlib\(.*|rtld\(GNU_HASH\)|libc\.so\.6(\(.*)?' <<<"$requires" || true)
-  [ -z "$others" ] || fail "$rpm requires more than the C library: $others"
+  [[ -z $others ]] || fail "$rpm requires more than the C library: $others"
   grep -q '^libc\.so\.6(GLIBC_' <<<"$requires" || fail "$rpm does not require the C library"
-  [ "$(query --licensefiles)" = /usr/share/doc/difference/copyright ] ||
-    fail "$rpm: its licence files are [$(query --licensefiles)]"
-  changelog=$(query --changelog | head -n 1)
-  [ "$changelog" = "* $(TZ=UTC0 date -d "@$time" '+%a %b %d %Y') $packager - $version-1" ] ||
+  changelog=$(HOME=$scratch rpm --query --package "$package_dir/$rpm" --changelog | head -n 1)
+  [[ $changelog == "* $(TZ=UTC0 date -d "@$time" '+%a %b %d %Y') $packager - $version-1" ]] ||
     fail "$rpm: its newest changelog entry is [$changelog]"
-  TZ=UTC0 query --list --verbose | awk '{ print $1, $3, $4, $9 }' | sort -k4 >"$scratch/rpm-entries"
+  TZ=UTC0 HOME=$scratch rpm --query --package "$package_dir/$rpm" --list --verbose |
+    awk '{ print $1, $3, $4, $9 }' | sort -k4 >"$scratch/rpm-entries"
   cat >"$scratch/rpm-expected" <<LIST
 -rwxr-xr-x root root /usr/bin/difference
 drwxr-xr-x root root /usr/share/doc/difference
@@ -198,54 +196,58 @@ drwxr-xr-x root root /usr/share/doc/difference
 -rw-r--r-- root root /usr/share/man/man1/difference.1.gz
 LIST
   expect_entries "$rpm" "$scratch/rpm-expected" "$scratch/rpm-entries"
-  mtimes=$(query --queryformat '[%{FILEMTIMES}\n]') || fail "$rpm: no file times"
+  mtimes=$(HOME=$scratch rpm --query --package "$package_dir/$rpm" \
+    --queryformat '[%{FILEMTIMES}\n]') || fail "$rpm: no file times"
   ! grep -qvx "$time" <<<"$mtimes" ||
-    fail "$rpm: files with other times than $time: $(echo "$mtimes" | tr '\n' ' ')"
+    fail "$rpm: files with other times than $time: $(tr '\n' ' ' <<<"$mtimes")"
 
-  as_root=()
-  if [ "$(id -u)" != 0 ]; then
+  local as_root=() refusal root=$scratch/rpm-root before
+  if (($(id -u) != 0)); then
     if ! refusal=$(unshare --map-root-user true 2>&1); then
-      not_installed="$rpm was not installed: this system refuses a user namespace here: $refusal"
-      echo "$rpm: checked, but for installing it"
-      return
+      echo "$rpm: checked, but for installing it: this system refuses a user namespace here:" \
+        "$refusal"
+      return 77
     fi
     as_root=(unshare --map-root-user)
   fi
-  root=$scratch/rpm-root
-  in_root() {
-    HOME=$scratch "${as_root[@]}" rpm --root "$root" "$@"
-  }
-  root_state() {
-    (cd "$root" && find . -path ./var/lib/rpm -prune -o -printf '%p %y %m\n' | sort)
-  }
   # The folders that every system has, which the package does not own.
   mkdir -p "$root/usr/bin" "$root/usr/share/doc" "$root/usr/share/man/man1"
-  in_root --initdb || fail "rpm cannot make a database in $root"
-  before=$(root_state)
+  HOME=$scratch "${as_root[@]}" rpm --root "$root" --initdb ||
+    fail "rpm cannot make a database in $root"
+  before=$(root_state "$root")
   # The root has no C library, and may be of another machine than this one.
-  in_root --install --nodeps --ignorearch "$package_dir/$rpm" || fail "$rpm does not install"
-  in_root --verify --nodeps difference || fail "$rpm does not verify once installed"
+  HOME=$scratch "${as_root[@]}" rpm --root "$root" --install --nodeps --ignorearch \
+    "$package_dir/$rpm" || fail "$rpm does not install"
+  HOME=$scratch "${as_root[@]}" rpm --root "$root" --verify --nodeps difference ||
+    fail "$rpm does not verify once installed"
   check_program "$root/usr/bin/difference" --linkage=dynamic --fortified="$fortified"
-  cmp -s "$root/usr/share/man/man1/difference.1.gz" \
-    "$scratch/tarball/$top/share/man/man1/difference.1.gz" ||
-    fail "the manual page that $rpm installs is missing or differs"
-  in_root --erase --nodeps difference || fail "$rpm does not erase"
-  [ "$(root_state)" = "$before" ] || fail "erasing $rpm leaves the root changed:
-$(diff <(echo "$before") <(root_state))"
+  expect_same "$rpm" "$root/usr/share/man/man1/difference.1.gz" "$manual_page"
+  HOME=$scratch "${as_root[@]}" rpm --root "$root" --erase --nodeps difference ||
+    fail "$rpm does not erase"
+  [[ $(root_state "$root") == "$before" ]] || fail "erasing $rpm leaves the root changed:
+$(diff <(echo "$before") <(root_state "$root"))"
   echo "$rpm: checked"
 }
 
-not_installed=
-for generator in $packages; do
+# root_state ROOT: every path below ROOT, but for rpm's database, with its type and mode.
+root_state() {
+  (cd "$1" && find . -path ./var/lib/rpm -prune -o -printf '%p %y %m\n' | sort)
+}
+
+skipped_in_part=false
+for generator in $package_generators; do
   case $generator in
-    TGZ) ;;
+    TGZ) check_tarball ;;
     DEB) check_debian_package ;;
-    RPM) check_rpm ;;
+    RPM)
+      status=0
+      check_rpm || status=$?
+      ((status == 0)) || { ((status == 77)) && skipped_in_part=true; } || exit "$status"
+      ;;
     *) fail "no check for $generator packages" ;;
   esac
 done
-echo "$tarball: checked"
-if [ -n "$not_installed" ]; then
-  echo "skipped in part: $not_installed"
+if $skipped_in_part; then
+  echo "skipped in part: see above"
   exit 77
 fi

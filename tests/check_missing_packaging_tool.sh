@@ -8,7 +8,7 @@
 set -u -o pipefail
 # shellcheck source=common.sh
 . "$(dirname "$0")/common.sh"
-load_settings "$1"
+load_build_facts "$1"
 make_scratch
 
 # generator, the tools on PATH, the tool that is missing, its Debian package

@@ -9,7 +9,7 @@
 set -u -o pipefail
 # shellcheck source=common.sh
 . "$(dirname "$0")/common.sh"
-load_settings "$1"
+load_build_facts "$1"
 executable=$2
 form=${3:-built}
 case $form in
@@ -28,7 +28,7 @@ for flag in DYNAMIC_BASE HIGH_ENTROPY_VA NX_COMPAT; do
 done
 
 imports=$(echo "$headers" | sed -n 's/^[[:space:]]*DLL Name: //p')
-[ -n "$imports" ] || fail "imports no DLL at all"
+[[ -n "$imports" ]] || fail "imports no DLL at all"
 for dll in $imports; do
   case $(echo "$dll" | tr '[:upper:]' '[:lower:]') in
     kernel32.dll | msvcrt.dll | ucrtbase.dll | api-ms-win-crt-*.dll) ;;
@@ -38,16 +38,16 @@ done
 
 # Resource type 24 is RT_MANIFEST; Windows reads the one with ID 1 for a program.
 manifests=$("$wrestool" -l --type=24 "$executable")
-[ "$(echo "$manifests" | grep -c .)" -eq 1 ] || fail "wants exactly one manifest, has: [$manifests]"
+[[ "$(echo "$manifests" | grep -c .)" -eq 1 ]] || fail "wants exactly one manifest, has: [$manifests]"
 grep -q -- '--name=1 ' <<<"$manifests" || fail "the manifest is not resource 1: $manifests"
 manifest=$("$wrestool" -x --raw --type=24 --name=1 "$executable")
 level=$(grep -o '<requestedExecutionLevel[^>]*>' <<<"$manifest")
 grep -q 'level="asInvoker"' <<<"$level" || fail "the manifest asks for [$level]"
 grep -q 'uiAccess="false"' <<<"$level" || fail "the manifest asks for [$level]"
 
-if [ "$form" = --stripped ]; then
+if [[ "$form" == --stripped ]]; then
   debug_sections=$("$objdump" -h "$executable" | awk '$2 ~ /^\.debug/ { print $2 }')
-  [ -z "$debug_sections" ] || fail "has debug sections: $(echo "$debug_sections" | tr '\n' ' ')"
+  [[ -z "$debug_sections" ]] || fail "has debug sections: $(echo "$debug_sections" | tr '\n' ' ')"
   symbols=$("$objdump" -t "$executable") || fail "objdump cannot read $executable"
   if grep -q '^\[ *[0-9]*\]' <<<"$symbols"; then
     fail "has a symbol table"
@@ -56,6 +56,6 @@ if [ "$form" = --stripped ]; then
 fi
 
 entry_code=$("$objdump" -d --no-show-raw-insn "$executable" | sed -n '/^[0-9a-f]* <wmain>:$/,/^$/p')
-[ -n "$entry_code" ] || fail "no wmain in the disassembly"
+[[ -n "$entry_code" ]] || fail "no wmain in the disassembly"
 grep -Eq 'call.*<_Z8subtractii>' <<<"$entry_code" || fail "wmain makes no call to subtract"
 exit 0

@@ -9,7 +9,7 @@
 set -u
 # shellcheck source=common.sh
 . "$(dirname "$0")/common.sh"
-load_settings "$1"
+load_build_facts "$1"
 percent_allowed=$2
 expected_text=$3
 measured_program=$4

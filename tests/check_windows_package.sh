@@ -14,11 +14,10 @@ tests=$(cd "$(dirname "$0")" && pwd)
 
 top=difference-$version-windows-$machine
 zip=$top.zip
-[ -f "$package_dir/$zip" ] || fail "no $zip in $package_dir: $(ls "$package_dir")"
-(cd "$package_dir" && sha256sum --check --quiet "$zip.sha256") || fail "$zip.sha256 does not check"
+expect_package "$zip"
 
 entries=$(unzip -Z1 "$package_dir/$zip" | sort | tr '\n' ' ')
-[ "$entries" = "$top/README.md $top/difference.exe " ] || fail "$zip holds [$entries]"
+[[ $entries == "$top/README.md $top/difference.exe " ]] || fail "$zip holds [$entries]"
 
 make_scratch
 unzip -q "$package_dir/$zip" -d "$scratch" || fail "cannot unpack $zip"
@@ -30,8 +29,8 @@ python3 "$tests/check_version_resource.py" "$wrestool" "$program" "$version" "$d
 cmp -s "$scratch/$top/README.md" "$source_dir/README.md" || fail "the packaged README.md differs"
 
 # Run from the unpacked folder, as a Windows user would.
-(cd "$scratch/$top" && STDERR_SHARED_WITH_EMULATOR=$target_runner_writes_stderr \
-  sh "$tests/run_program.sh" no_arguments "$line_end" "$expected_output" \
+(cd "$scratch/$top" && STDERR_SHARED_WITH_EMULATOR=$stderr_shared_with_emulator \
+  sh "$source_dir/run/program_cases.sh" no_arguments "$line_end" "$expected_output" \
     -- sh "$run_on_target" ./difference.exe) ||
   exit 1
 echo "$zip: checked"

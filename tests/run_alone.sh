@@ -26,5 +26,5 @@ make_scratch
 
 mkdir "$scratch/root"
 cp "$program" "$scratch/root/program" || fail "cannot copy $program"
-sh "$(dirname "$0")/run_program.sh" no_arguments lf "$expected_text" -- \
+sh "$(dirname "$0")/../run/program_cases.sh" no_arguments lf "$expected_text" -- \
   unshare --map-root-user --root="$scratch/root" /program

@@ -1,17 +1,23 @@
 #!/bin/sh
-# Runs the program as a process in one situation and checks what a user would see: the exact bytes
-# on standard output and standard error, and the exit status.
+# The table of cases in which the program is run, for the tests and for the packer alike, which
+# runs each packed program through it before the package is kept. Runs the program as a process in
+# one case and checks what a user would see: the exact bytes on standard output and standard
+# error, and the exit status.
 #
-# usage: run_program.sh CASE LINE_END EXPECTED_STDOUT_TEXT -- COMMAND...
-#        run_program.sh --list   (the names of the cases, one a line)
+# usage: program_cases.sh CASE LINE_END EXPECTED_STDOUT_TEXT -- COMMAND...
+#        program_cases.sh --list   (the names of the cases, one a line)
 #   LINE_END is "lf", or "crlf" for a program whose text streams turn a line feed into CR LF.
 #   COMMAND is the program, behind an emulator if it needs one.
 # An emulator that writes its own diagnostics to the program's standard error sets
 # STDERR_SHARED_WITH_EMULATOR=1: standard error is then only searched for the program's own line.
 # A failing case shows the command, its standard error and its exit status.
 set -u
-# shellcheck source=common.sh
-. "$(dirname "$0")/common.sh"
+
+# Reports a failed case, naming it, and ends the script.
+fail() {
+  echo "FAIL${check_name:+ ($check_name)}: $*" >&2
+  exit 1
+}
 
 cases="no_arguments through_a_pipe odd_arguments empty_environment input_left_unread input_closed
 no_files_created output_full output_closed"
@@ -24,10 +30,11 @@ fi
 check_name=$1
 line_end=$2
 expected_text=$3
-[ "${4-}" = -- ] || fail "usage: run_program.sh CASE LINE_END EXPECTED_STDOUT_TEXT -- COMMAND..."
+[ "${4-}" = -- ] || fail "usage: program_cases.sh CASE LINE_END EXPECTED_STDOUT_TEXT -- COMMAND..."
 shift 4
 command_line=$*
-make_scratch
+scratch=$(mktemp -d) || exit 1
+trap 'rm -rf "$scratch"' EXIT
 
 hex() {
   od -An -v -tx1 "$1" | tr -s ' \n' '  ' | sed 's/^ //; s/ $//'

@@ -29,7 +29,8 @@ function(difference_changelog output_variable format changes_file name version r
 
   set(changelog "")
   set(newest TRUE)
-  while(changes MATCHES "^\n${separator}([^\n]*)\n([^${separator}]*)(.*)$")
+  # The body takes the line end before the next separator: only the first has one before it.
+  while(changes MATCHES "^\n?${separator}([^\n]*)\n([^${separator}]*)(.*)$")
     set(heading "${CMAKE_MATCH_1}")
     set(body "${CMAKE_MATCH_2}")
     set(changes "${CMAKE_MATCH_3}")
@@ -50,7 +51,10 @@ function(difference_changelog output_variable format changes_file name version r
     else()
       # string(TIMESTAMP) formats the current time only, so a date of the past is spelt out here.
       execute_process(COMMAND date -u -d "${entry_date}" "+${date_format}"
-        OUTPUT_VARIABLE date OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
+        OUTPUT_VARIABLE date RESULT_VARIABLE status ERROR_QUIET OUTPUT_STRIP_TRAILING_WHITESPACE)
+      if(NOT status EQUAL 0)
+        message(FATAL_ERROR "${changes_file}: \"## ${heading}\" gives a date that is no date")
+      endif()
     endif()
 
     string(REGEX REPLACE "\n+$" "" body "\n${body}")

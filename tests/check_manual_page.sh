@@ -1,0 +1,23 @@
+#!/usr/bin/env bash
+# Checks the manual page as the build makes it, compressed as every package ships it: mandoc lints
+# it clean, man renders it without complaint, and it has the sections that a user looks for.
+#
+# usage: check_manual_page.sh PAGE
+set -u -o pipefail
+# shellcheck source=common.sh
+. "$(dirname "$0")/common.sh"
+page=$1
+for tool in mandoc=mandoc man=man-db; do
+  command -v "${tool%=*}" >/dev/null ||
+    fail "${tool%=*} not found, which checks the manual page: install Debian's ${tool#*=}"
+done
+make_scratch
+
+lint=$(mandoc -Tlint -W warning "$page" 2>&1) || fail "mandoc rejects $page: $lint"
+[[ -z $lint ]] || fail "mandoc warns about $page: $lint"
+MANWIDTH=80 man -l "$page" >"$scratch/page.txt" 2>"$scratch/page.err" || fail "man -l fails on $page"
+[[ ! -s $scratch/page.err ]] || fail "man -l complains: $(cat "$scratch/page.err")"
+for section in NAME SYNOPSIS DESCRIPTION 'EXIT STATUS' EXAMPLES DIAGNOSTICS; do
+  grep -q "^$section\$" "$scratch/page.txt" || fail "the manual page has no $section section"
+done
+echo "$page: lints clean, renders, and has every section"
