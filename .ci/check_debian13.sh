@@ -20,6 +20,9 @@ suite=trixie
 cache_dir=/var/cache/difference-ci
 cached_root=$cache_dir/debian13
 root_ready_marker=$cached_root.ready
+# The packages that earlier runs downloaded into their roots, kept as long as the root they were
+# installed on, so that each run fetches only what is new.
+cached_debs=$cache_dir/debian13-debs
 root_max_age_days=7
 user_name=builder
 preferred_uid=1000
@@ -54,9 +57,16 @@ bootstrap_root() {
     fail "debootstrap failed; its log is $log"
   fi
   rm -f "$root_ready_marker"
-  rm -rf --one-file-system "$cached_root"
+  rm -rf --one-file-system "$cached_root" "$cached_debs"
   mv "$new_root" "$cached_root"
   echo "debootstrap --variant=minbase $suite from $mirror, $(date -u)" >"$root_ready_marker"
+}
+
+# keep_debs FROM TO: links each downloaded package of the folder FROM into TO, but for those that
+# TO has. apt checks a package that it finds there against the archive's index before it uses it.
+keep_debs() {
+  mkdir -p "$2"
+  find "$1" -maxdepth 1 -name '*.deb' -exec cp --link --no-clobber -t "$2" {} +
 }
 
 # The root's processes die with unshare (--kill-child), which dies with this script even when
@@ -77,7 +87,10 @@ on_exit() {
   else
     echo "== the Debian 13 check FAILED or was stopped (status $status): see the steps above" >&2
   fi
-  [[ -z $run_dir ]] || rm -rf --one-file-system "$run_dir"
+  if [[ -n $run_dir ]]; then
+    keep_debs "$run_dir/root/var/cache/apt/archives" "$cached_debs" || true
+    rm -rf --one-file-system "$run_dir"
+  fi
   rm -rf "$host_tmp"
 }
 
@@ -122,6 +135,7 @@ fi
 step "copying the cached root for this run, cloning HEAD into it"
 run_dir=$(mktemp -d "$cache_dir/run.XXXXXX")
 cp -a "$cached_root" "$run_dir/root"
+keep_debs "$cached_debs" "$run_dir/root/var/cache/apt/archives"
 # Copied, not hard-linked, so that handing it to the user leaves the checkout alone.
 git clone --quiet --no-hardlinks --no-checkout "$checkout" "$run_dir/root$staged_clone"
 git -C "$run_dir/root$staged_clone" checkout --quiet --detach "$commit"
