@@ -65,6 +65,7 @@ bootstrap_root() {
 # keep_debs FROM TO: links each downloaded package of the folder FROM into TO, but for those that
 # TO has. apt checks a package that it finds there against the archive's index before it uses it.
 keep_debs() {
+  [[ -d $1 ]] || return 0
   mkdir -p "$2"
   find "$1" -maxdepth 1 -name '*.deb' -exec cp --link --no-clobber -t "$2" {} +
 }
