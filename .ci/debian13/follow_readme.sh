@@ -26,6 +26,8 @@ run_as_user() {
     bash -c "$1") </dev/null 3>&-
 }
 
+# A root that lives for one run needs no file synced as dpkg unpacks it.
+echo force-unsafe-io >/etc/dpkg/dpkg.cfg.d/ci-unsafe-io
 step "apt-get update (a cached root's lists may be stale)"
 apt_get update
 step "installing sudo, adding $user_name, who may use it without a password"
