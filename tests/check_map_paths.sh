@@ -20,7 +20,7 @@ for page in "$@"; do
     [[ $word =~ ^[A-Za-z0-9._/-]+$ ]] || continue
     checked=$((checked + 1))
     [[ -e $source_dir/$word ]] || missing+=("$word ($(basename "$page"))")
-  done < <(grep -o "$backtick[^$backtick]*$backtick" "$page" | tr -d "$backtick" | tr ' ' '\n')
+  done < <(grep -o "${backtick}[^${backtick}]*${backtick}" "$page" | tr -d "$backtick" | tr ' ' '\n')
 done
 ((${#missing[@]} == 0)) || fail "named but missing: ${missing[*]}"
 ((checked > 0)) || fail "no path found in $*"
