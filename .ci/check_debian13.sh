@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Proves that the README's commands pass on a minimal Debian 13 ("trixie") system, run by an
 # ordinary user with umask 002 in a fresh clone of the commit checked out here: its prerequisite
-# lines (through sudo), its build line (which must print 8), then the commands listed below. What
-# runs in the root is debian13/enter_root.sh and debian13/follow_readme.sh.
+# lines (through sudo), its build line (which must print 8), then the commands listed below. The
+# clone's own debian13/enter_root.sh enters the root, and its debian13/follow_readme.sh runs in it.
 #
 # The minimal root is bootstrapped into cached_root, made again once root_max_age_days old, and
 # each run works in a copy of it. The copy is entered in a private mount namespace with pivot_root,
@@ -148,7 +148,8 @@ cp --dereference /etc/resolv.conf /etc/hosts "$run_dir/root/etc/"
 # Open while the root runs, so that its row adds up the steps above it and a failure is named.
 step "in the root, all told"
 setpriv --pdeathsig KILL unshare --mount --propagation private --pid --fork --kill-child \
-  bash "$ci/debian13/enter_root.sh" "$run_dir/root" "$staged_clone" "$user_name" "$preferred_uid" \
+  bash "$run_dir/root$staged_clone/.ci/debian13/enter_root.sh" "$run_dir/root" "$staged_clone" \
+  "$user_name" "$preferred_uid" \
   "${readme_commands[@]}" </dev/null 9>&- &
 entered_pid=$!
 wait "$entered_pid"

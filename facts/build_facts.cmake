@@ -1,6 +1,8 @@
 # The facts of a build that more than one part of the project needs. The project's CMake code asks
-# for each by name with difference_build_fact(); the scripts (the tests', cpack's, CI's) read them
-# from build_facts.sh, which difference_write_build_facts() writes into the build folder. Each is
+# for each by name with difference_build_fact(), and hands those that cpack's scripts need on to
+# them through the files that it configures; the shell scripts of the tests and of CI read those
+# that they need (the version, the machine's names, the runner, fortification, the tools) from
+# build_facts.sh, which difference_write_build_facts() writes into the build folder. Each is
 # worked out here, once, from what CMake and the machine table know, the first time any is asked
 # for; none is left in a directory's variables.
 include_guard(GLOBAL)
@@ -114,7 +116,12 @@ function(_difference_work_out_build_facts)
   set(emulator ${CMAKE_CROSSCOMPILING_EMULATOR})
   set(wine_home "")
   set(stderr_shared_with_emulator 0)
-  if(emulator MATCHES "wine")
+  set(emulator_name "")
+  if(emulator)
+    list(GET emulator 0 emulator_program)
+    get_filename_component(emulator_name "${emulator_program}" NAME)
+  endif()
+  if(emulator_name STREQUAL "wine")
     set(wine_home ${PROJECT_BINARY_DIR}/wine-home)
     file(MAKE_DIRECTORY ${wine_home})
     set(emulator sh ${PROJECT_SOURCE_DIR}/run/with_wine_prefix.sh ${wine_home} ${emulator})

@@ -164,7 +164,8 @@ LIST
 # ordinary user may do only in a user namespace; where those are refused, the RPM is checked but
 # for installing it, and the function returns 77.
 check_rpm() {
-  local rpm=difference-$version-1.$rpm_architecture.rpm header packager requires others mtimes
+  local rpm=difference-$version-1.$rpm_architecture.rpm header packager requires others changelog
+  local mtimes
   expect_package "$rpm"
   header=$(HOME=$scratch rpm --query --package "$package_dir/$rpm" --queryformat \
     'NAME=%{NAME}\nVERSION=%{VERSION}\nRELEASE=%{RELEASE}\nARCH=%{ARCH}\nBUILDTIME=%{BUILDTIME}

@@ -2,7 +2,8 @@
 # Packs a build folder on a PATH that lacks one of the tools that make a system's package, and
 # checks that cpack stops before it makes anything, with one message that names the missing tool
 # and the Debian package that brings it: a machine without dpkg (an RPM system), or without
-# dpkg-dev, or without rpmbuild.
+# dpkg-dev, or without rpmbuild. Where a tool that a case keeps is not installed, the check says so
+# with the exit status 77 that CTest counts as skipped.
 #
 # usage: check_missing_packaging_tool.sh BUILD_DIR
 set -u -o pipefail
@@ -22,7 +23,11 @@ for case in "${cases[@]}"; do
   bin=$scratch/bin-$generator-$missing out=$scratch/out-$generator-$missing
   mkdir "$bin" "$out"
   for tool in $tools; do
-    ln -s "$(command -v "$tool")" "$bin/$tool" || fail "$tool, which the case needs, is not here"
+    if ! command -v "$tool" >/dev/null; then
+      echo "skipped: $tool, which the case without $missing keeps on PATH, is not installed here"
+      exit 77
+    fi
+    ln -s "$(command -v "$tool")" "$bin/$tool"
   done
   if PATH=$bin "$cpack" --config "$build_dir/CPackConfig.cmake" -G "$generator" -B "$out" \
       >"$scratch/log" 2>&1; then

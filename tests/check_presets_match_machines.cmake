@@ -1,6 +1,7 @@
 # Checks that CMakePresets.json and the machine table agree: every Linux machine of the table but
 # the build machine (x86_64, which the release and package presets build natively) has its six
-# presets: the configure preset linux-<machine>-cross that sets DIFFERENCE_LINUX_MACHINE to it,
+# presets: the configure preset linux-<machine>-cross that inherits linux-cross (the Linux cross
+# toolchain) and sets DIFFERENCE_LINUX_MACHINE to it,
 # its build and test presets, the package preset linux-<machine>-package, and the two workflows;
 # and the presets name no machine that the table lacks. Each disagreement names its machine.
 #
@@ -12,8 +13,6 @@ set(build_machine x86_64)
 
 file(READ "${presets}" json)
 # Sets <kind>_names to the names of the presets of that kind that a user can choose.
-# cross_machines to the machine of each linux-<machine>-cross configure preset.
-set(cross_machines "")
 foreach(kind IN ITEMS configure build test package workflow)
   set(${kind}_names "")
   string(JSON count LENGTH "${json}" ${kind}Presets)
@@ -67,11 +66,18 @@ math(EXPR last "${count} - 1")
 foreach(index RANGE ${last})
   string(JSON name GET "${json}" configurePresets ${index} name)
   if(name MATCHES "^linux-(.+)-cross$")
+    set(machine ${CMAKE_MATCH_1})
     string(JSON target ERROR_VARIABLE no_target
       GET "${json}" configurePresets ${index} cacheVariables DIFFERENCE_LINUX_MACHINE)
-    if(NOT target STREQUAL CMAKE_MATCH_1)
-      string(APPEND problems "\n  ${CMAKE_MATCH_1}: the configure preset ${name} builds for "
+    string(JSON base ERROR_VARIABLE no_base GET "${json}" configurePresets ${index} inherits)
+    if(NOT target STREQUAL machine)
+      string(APPEND problems "\n  ${machine}: the configure preset ${name} builds for "
         "[${target}]")
+    endif()
+    # linux-cross is the preset of the Linux cross toolchain.
+    if(NOT base STREQUAL "linux-cross")
+      string(APPEND problems "\n  ${machine}: the configure preset ${name} inherits [${base}], "
+        "not linux-cross")
     endif()
   endif()
 endforeach()

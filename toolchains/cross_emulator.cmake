@@ -12,11 +12,14 @@ function(difference_cross_emulator program debian_package)
   endif()
   set(CMAKE_CROSSCOMPILING_EMULATOR ${emulator_${program}} ${ARGN} PARENT_SCOPE)
 
-  # Once for the project, not again for each of its compiler checks, which run nothing.
+  # Once for the project: CMake reads the toolchain file more than once, and again for each of its
+  # compiler checks, which run nothing.
   get_property(in_try_compile GLOBAL PROPERTY IN_TRY_COMPILE)
-  if(in_try_compile)
+  get_property(checked GLOBAL PROPERTY difference_emulator_checked)
+  if(in_try_compile OR checked)
     return()
   endif()
+  set_property(GLOBAL PROPERTY difference_emulator_checked TRUE)
   execute_process(COMMAND ${emulator_${program}} --version
     RESULT_VARIABLE status OUTPUT_VARIABLE output ERROR_VARIABLE output)
   if(NOT status EQUAL 0)
