@@ -70,20 +70,10 @@ expect_fields() {
   done
 }
 
-# A name and an address, as the maintainer fields have them.
-contact='[^<>|]+ <[^<>@ ]+@[^<>@ ]+>'
-
-check_tarball() {
-  local top=difference-$version-linux-$machine tarball unpacked
-  tarball=$top.tar.gz
-  expect_package "$tarball"
-  TZ=UTC0 tar -tvzf "$package_dir/$tarball" --numeric-owner --full-time >"$scratch/listing" ||
-    fail "cannot list $tarball"
-  # mode owner date time name
-  awk '{ print $1, $2, $4, $5, $6 }' "$scratch/listing" | sort -k5 >"$scratch/entries"
-  while read -r mode path; do
-    echo "$mode 0/0 $stamp $top/$path"
-  done >"$scratch/expected" <<LIST
+# install_layout: the entries that installing puts below the prefix, in path order, each as its
+# mode and its path (the prefix itself has none).
+install_layout() {
+  cat <<LIST
 drwxr-xr-x
 drwxr-xr-x bin/
 -rwxr-xr-x bin/difference
@@ -95,6 +85,28 @@ drwxr-xr-x share/man/
 drwxr-xr-x share/man/man1/
 -rw-r--r-- share/man/man1/difference.1.gz
 LIST
+}
+
+# rpm_query RPM ARGUMENT...: rpm --query of the package RPM of the package folder, with a home of
+# the check's own, so that rpm neither reads nor writes the user's.
+rpm_query() {
+  HOME=$scratch rpm --query --package "$package_dir/$1" "${@:2}"
+}
+
+# A name and an address, as the maintainer fields have them.
+contact='[^<>|]+ <[^<>@ ]+@[^<>@ ]+>'
+
+check_tarball() {
+  local top=difference-$version-linux-$machine tarball unpacked
+  tarball=$top.tar.gz
+  expect_package "$tarball"
+  TZ=UTC0 tar -tvzf "$package_dir/$tarball" --numeric-owner --full-time >"$scratch/listing" ||
+    fail "cannot list $tarball"
+  # mode owner date time name
+  awk '{ print $1, $2, $4, $5, $6 }' "$scratch/listing" | sort -k5 >"$scratch/entries"
+  install_layout | while read -r mode path; do
+    echo "$mode 0/0 $stamp $top/$path"
+  done >"$scratch/expected"
   expect_entries "$tarball" "$scratch/expected" "$scratch/entries"
   unpacked=$scratch/tarball
   mkdir "$unpacked"
@@ -123,22 +135,11 @@ check_debian_package() {
 
   TZ=UTC0 dpkg-deb --contents "$package_dir/$deb" | awk '{ print $1, $2, $4, $5, $6 }' | sort -k5 \
     >"$scratch/deb-entries"
-  while read -r mode path; do
+  # The install layout, and the Debian package's own documents beside the README.
+  { install_layout && printf '%s\n' "-rw-r--r-- share/doc/difference/changelog.gz" \
+    "-rw-r--r-- share/doc/difference/copyright"; } | while read -r mode path; do
     echo "$mode root/root $stamp_to_the_minute ./usr/$path"
-  done >"$scratch/deb-expected" <<LIST
-drwxr-xr-x
-drwxr-xr-x bin/
--rwxr-xr-x bin/difference
-drwxr-xr-x share/
-drwxr-xr-x share/doc/
-drwxr-xr-x share/doc/difference/
--rw-r--r-- share/doc/difference/README.md
--rw-r--r-- share/doc/difference/changelog.gz
--rw-r--r-- share/doc/difference/copyright
-drwxr-xr-x share/man/
-drwxr-xr-x share/man/man1/
--rw-r--r-- share/man/man1/difference.1.gz
-LIST
+  done | sort -k5 >"$scratch/deb-expected"
   expect_entries "$deb" "$scratch/deb-expected" "$scratch/deb-entries"
   dpkg-deb --extract "$package_dir/$deb" "$scratch/deb" || fail "cannot unpack $deb"
   docs=$scratch/deb/usr/share/doc/difference
@@ -167,27 +168,27 @@ check_rpm() {
   local rpm=difference-$version-1.$rpm_architecture.rpm header packager requires others changelog
   local mtimes
   expect_package "$rpm"
-  header=$(HOME=$scratch rpm --query --package "$package_dir/$rpm" --queryformat \
+  header=$(rpm_query "$rpm" --queryformat \
     'NAME=%{NAME}\nVERSION=%{VERSION}\nRELEASE=%{RELEASE}\nARCH=%{ARCH}\nBUILDTIME=%{BUILDTIME}
 BUILDHOST=%{BUILDHOST}\nSUMMARY=%{SUMMARY}\nLICENSE=%{LICENSE}\nGROUP=%{GROUP}\nVENDOR=%{VENDOR}
 PACKAGER=%{PACKAGER}\nURL=%{URL}\n' &&
-    echo "LICENSEFILES=$(HOME=$scratch rpm --query --package "$package_dir/$rpm" --licensefiles |
+    echo "LICENSEFILES=$(rpm_query "$rpm" --licensefiles |
       tr '\n' ' ')") || fail "rpm cannot read $rpm"
   expect_fields "$rpm" "$header" NAME=difference VERSION="$version" RELEASE=1 \
     ARCH="$rpm_architecture" BUILDTIME="$time" BUILDHOST=reproducible SUMMARY="$description" \
     LICENSE=none GROUP=Applications/Engineering VENDOR='~[^|]+' PACKAGER="~$contact" \
     URL='(none)' LICENSEFILES='/usr/share/doc/difference/copyright '
-  packager=$(HOME=$scratch rpm --query --package "$package_dir/$rpm" --queryformat '%{PACKAGER}')
+  packager=$(rpm_query "$rpm" --queryformat '%{PACKAGER}')
   # rpmbuild's own Requires: the C library and the loader's hash style, nothing typed by hand.
-  requires=$(HOME=$scratch rpm --query --package "$package_dir/$rpm" --requires) ||
+  requires=$(rpm_query "$rpm" --requires) ||
     fail "$rpm: no Requires"
   others=$(grep -Evx 'rpmlib\(.*|rtld\(GNU_HASH\)|libc\.so\.6(\(.*)?' <<<"$requires" || true)
   [[ -z $others ]] || fail "$rpm requires more than the C library: $others"
   grep -q '^libc\.so\.6(GLIBC_' <<<"$requires" || fail "$rpm does not require the C library"
-  changelog=$(HOME=$scratch rpm --query --package "$package_dir/$rpm" --changelog | head -n 1)
+  changelog=$(rpm_query "$rpm" --changelog | head -n 1)
   [[ $changelog == "* $(TZ=UTC0 date -d "@$time" '+%a %b %d %Y') $packager - $version-1" ]] ||
     fail "$rpm: its newest changelog entry is [$changelog]"
-  TZ=UTC0 HOME=$scratch rpm --query --package "$package_dir/$rpm" --list --verbose |
+  TZ=UTC0 rpm_query "$rpm" --list --verbose |
     awk '{ print $1, $3, $4, $9 }' | sort -k4 >"$scratch/rpm-entries"
   cat >"$scratch/rpm-expected" <<LIST
 -rwxr-xr-x root root /usr/bin/difference
@@ -197,7 +198,7 @@ drwxr-xr-x root root /usr/share/doc/difference
 -rw-r--r-- root root /usr/share/man/man1/difference.1.gz
 LIST
   expect_entries "$rpm" "$scratch/rpm-expected" "$scratch/rpm-entries"
-  mtimes=$(HOME=$scratch rpm --query --package "$package_dir/$rpm" \
+  mtimes=$(rpm_query "$rpm" \
     --queryformat '[%{FILEMTIMES}\n]') || fail "$rpm: no file times"
   ! grep -qvx "$time" <<<"$mtimes" ||
     fail "$rpm: files with other times than $time: $(tr '\n' ' ' <<<"$mtimes")"

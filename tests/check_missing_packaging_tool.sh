@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
-# Packs a build folder on a PATH that lacks one of the tools that make a system's package, and
-# checks that cpack stops before it makes anything, with one message that names the missing tool
-# and the Debian package that brings it: a machine without dpkg (an RPM system), or without
-# dpkg-dev, or without rpmbuild. Where a tool that a case keeps is not installed, the check says so
-# with the exit status 77 that CTest counts as skipped.
+# Packs a build folder on a PATH that lacks one of the tools that make a package, and checks that
+# cpack stops before it makes anything, with one message that names the missing tool and the
+# Debian package that brings it: a machine without dpkg (an RPM system), or without dpkg-dev, or
+# without rpmbuild, or without tar. Where a tool that a case keeps is not installed, the check says
+# so with the exit status 77 that CTest counts as skipped.
 #
 # usage: check_missing_packaging_tool.sh BUILD_DIR
 set -u -o pipefail
@@ -17,6 +17,7 @@ cases=(
   "DEB||dpkg|dpkg"
   "DEB|dpkg dpkg-query dpkg-deb|dpkg-shlibdeps|dpkg-dev"
   "RPM||rpmbuild|rpm"
+  "TGZ||tar|tar"
 )
 for case in "${cases[@]}"; do
   IFS="|" read -r generator tools missing debian_package <<<"$case"
