@@ -9,7 +9,8 @@
 #   LINE_END is "lf", or "crlf" for a program whose text streams turn a line feed into CR LF.
 #   COMMAND is the program, behind an emulator if it needs one.
 # An emulator that writes its own diagnostics to the program's standard error sets
-# STDERR_SHARED_WITH_EMULATOR=1: standard error is then only searched for the program's own line.
+# STDERR_SHARED_WITH_EMULATOR=1: standard error is then only searched for the program's own line,
+# and a case that Wine's own failure spoils runs once more.
 # A failing case shows the command, its standard error and its exit status.
 set -u
 
@@ -25,6 +26,24 @@ if [ "$1" = --list ]; then
   # shellcheck disable=SC2086 # one case a word
   printf '%s\n' $cases
   exit 0
+fi
+
+# Wine's client now and then loses its server in the middle of a run ("wine client error:0:
+# recvmsg: Connection reset by peer"), a failure of the emulator, not of the program: a case that
+# fails so behind Wine is run once more, and says so. Any other failure stands.
+if [ "${STDERR_SHARED_WITH_EMULATOR:-0}" = 1 ] && [ -z "${PROGRAM_CASE_RERUN-}" ]; then
+  first_run_errors=$(mktemp) || exit 1
+  PROGRAM_CASE_RERUN=no sh "$0" "$@" 2>"$first_run_errors"
+  status=$?
+  if [ "$status" -ne 0 ] && grep -q 'wine client error' "$first_run_errors"; then
+    echo "note ($1): Wine lost its server, so the case runs once more:" >&2
+    sed 's/^/  /' "$first_run_errors" >&2
+    rm -f "$first_run_errors"
+    PROGRAM_CASE_RERUN=yes exec sh "$0" "$@"
+  fi
+  cat "$first_run_errors" >&2
+  rm -f "$first_run_errors"
+  exit "$status"
 fi
 
 check_name=$1
