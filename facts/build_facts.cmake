@@ -18,8 +18,14 @@ include(${CMAKE_CURRENT_LIST_DIR}/../toolchains/linux_machines.cmake)
 #                         Debian's and RPM's names for that machine
 #   portable_linkage      how the program of the Linux tarball is linked: static-pie or static
 #   package_generators    the CPack generators of the build's packages
-#   fortified_condition   a generator expression: true in the configurations whose calls into the
-#                         C library are checked (_FORTIFY_SOURCE), which need optimising
+#   fortified_condition   a generator expression: true in the configurations that the project
+#                         promises to fortify (_FORTIFY_SOURCE: the C library's checked calls),
+#                         which need optimising; in any configuration the builder's flags may
+#                         fortify too, which the checks read from the build's fortification probe
+#   emulator              the command that runs the build's programs here, if they need one: the
+#                         toolchain's, or for a Linux cross build configured without one (as
+#                         Debian's dh configures it), the machine's qemu-user where installed
+#   programs_cannot_run   why the build's programs cannot run here (no emulator), or nothing
 #   run_on_target         the script that runs a program of the build here, with its arguments:
 #                         behind the build's emulator, if any, without the caller's preloads
 #   stderr_shared_with_emulator
@@ -34,8 +40,8 @@ include(${CMAKE_CURRENT_LIST_DIR}/../toolchains/linux_machines.cmake)
 #   wrestool              wrestool, which reads a Windows program's resources, in a MinGW build
 set(difference_build_fact_names version description expected_output line_end machine
   machine_known debian_architecture rpm_architecture portable_linkage package_generators
-  fortified_condition run_on_target stderr_shared_with_emulator wine_home fallback_time
-  program_install_dir documentation_install_dir valgrind wrestool)
+  fortified_condition emulator programs_cannot_run run_on_target stderr_shared_with_emulator
+  wine_home fallback_time program_install_dir documentation_install_dir valgrind wrestool)
 
 # difference_build_fact(NAME OUTPUT_VARIABLE) sets OUTPUT_VARIABLE to the fact NAME.
 function(difference_build_fact name output_variable)
@@ -114,9 +120,25 @@ function(_difference_work_out_build_facts)
   # and would take the program's closed standard output. Behind Wine, whose server outlives the
   # packing, fakeroot's daemon would outlive it too, and serve its programs no output.
   set(emulator ${CMAKE_CROSSCOMPILING_EMULATOR})
+  set(programs_cannot_run "")
+  if(CMAKE_CROSSCOMPILING AND NOT emulator)
+    if(CMAKE_SYSTEM_NAME STREQUAL "Linux" AND machine_known)
+      include(${PROJECT_SOURCE_DIR}/toolchains/cross_emulator.cmake)
+      difference_linux_qemu(${machine} qemu qemu_arguments)
+      difference_find_emulator(emulator programs_cannot_run ${qemu} qemu-user ${qemu_arguments})
+    else()
+      string(CONCAT programs_cannot_run "the build is for ${CMAKE_SYSTEM_NAME} on ${machine}, "
+        "and no emulator runs its programs here (CMAKE_CROSSCOMPILING_EMULATOR)")
+    endif()
+    if(programs_cannot_run)
+      message(WARNING "The tests that run programs of this build are skipped: "
+        "${programs_cannot_run}")
+    endif()
+  endif()
   set(wine_home "")
   set(stderr_shared_with_emulator 0)
   set(emulator_name "")
+  set(runner ${emulator})
   if(emulator)
     list(GET emulator 0 emulator_program)
     get_filename_component(emulator_name "${emulator_program}" NAME)
@@ -124,12 +146,12 @@ function(_difference_work_out_build_facts)
   if(emulator_name STREQUAL "wine")
     set(wine_home ${PROJECT_BINARY_DIR}/wine-home)
     file(MAKE_DIRECTORY ${wine_home})
-    set(emulator sh ${PROJECT_SOURCE_DIR}/run/with_wine_prefix.sh ${wine_home} ${emulator})
+    set(runner sh ${PROJECT_SOURCE_DIR}/run/with_wine_prefix.sh ${wine_home} ${emulator})
     # Wine's debug channels are off, but what Wine says outside them (that it made a prefix, say)
     # goes to the program's standard error.
     set(stderr_shared_with_emulator 1)
   endif()
-  difference_shell_words(emulator_words ${emulator})
+  difference_shell_words(runner_words ${runner})
   set(run_on_target ${PROJECT_BINARY_DIR}/run_on_target.sh)
   configure_file(${PROJECT_SOURCE_DIR}/run/run_on_target.sh.in ${run_on_target} @ONLY)
 
@@ -146,7 +168,7 @@ function(difference_write_build_facts)
   foreach(name IN LISTS difference_build_fact_names)
     difference_build_fact(${name} value)
     if(name STREQUAL "fortified_condition")
-      set(name fortified)
+      set(name fortify_promised)
       set(value $<IF:${value},yes,no>)
     elseif(name STREQUAL "package_generators")
       list(JOIN value " " value)
@@ -154,7 +176,11 @@ function(difference_write_build_facts)
     difference_shell_words(${name}_quoted "${value}")
   endforeach()
   set(program $<TARGET_FILE:difference>)
-  foreach(name IN ITEMS program PROJECT_SOURCE_DIR PROJECT_BINARY_DIR CMAKE_COMMAND
+  set(fortification_probe "")
+  if(TARGET fortification_probe)
+    set(fortification_probe $<TARGET_OBJECTS:fortification_probe>)
+  endif()
+  foreach(name IN ITEMS program fortification_probe PROJECT_SOURCE_DIR PROJECT_BINARY_DIR CMAKE_COMMAND
       CMAKE_CPACK_COMMAND CMAKE_LINKER CMAKE_READELF CMAKE_OBJDUMP CMAKE_OBJCOPY)
     difference_shell_words(${name}_quoted "${${name}}")
   endforeach()

@@ -2,15 +2,17 @@
 # The table of cases in which the program is run, for the tests and for the packer alike, which
 # runs each packed program through it before the package is kept. Runs the program as a process in
 # one case and checks what a user would see: the exact bytes on standard output and standard
-# error, and the exit status.
+# error, and the exit status. Each run of the program has a time limit, well above what a start
+# takes under an emulator on a slow machine, so that a program that hangs fails its case instead of
+# holding up the tests or the packing.
 #
-# usage: program_cases.sh CASE LINE_END EXPECTED_STDOUT_TEXT -- COMMAND...
+# usage: program_cases.sh [OPTION...] CASE LINE_END EXPECTED_STDOUT_TEXT -- COMMAND...
 #        program_cases.sh --list   (the names of the cases, one a line)
 #   LINE_END is "lf", or "crlf" for a program whose text streams turn a line feed into CR LF.
 #   COMMAND is the program, behind an emulator if it needs one.
-# An emulator that writes its own diagnostics to the program's standard error sets
-# STDERR_SHARED_WITH_EMULATOR=1: standard error is then only searched for the program's own line,
-# and a case that Wine's own failure spoils runs once more.
+#   --emulator-shares-stderr: the emulator may write diagnostics of its own to the program's
+#     standard error, which is then only searched for the program's own line.
+#   --time-limit=SECONDS: the limit of each run, 60 s unless given.
 # A failing case shows the command, its standard error and its exit status.
 set -u
 
@@ -22,38 +24,37 @@ fail() {
 
 cases="no_arguments through_a_pipe odd_arguments empty_environment input_left_unread input_closed
 no_files_created output_full output_closed"
-if [ "$1" = --list ]; then
+if [ "${1-}" = --list ]; then
   # shellcheck disable=SC2086 # one case a word
   printf '%s\n' $cases
   exit 0
 fi
 
-# Wine's client now and then loses its server in the middle of a run ("wine client error:0:
-# recvmsg: Connection reset by peer"), a failure of the emulator, not of the program: a case that
-# fails so behind Wine is run once more, and says so. Any other failure stands.
-if [ "${STDERR_SHARED_WITH_EMULATOR:-0}" = 1 ] && [ -z "${PROGRAM_CASE_RERUN-}" ]; then
-  first_run_errors=$(mktemp) || exit 1
-  PROGRAM_CASE_RERUN=no sh "$0" "$@" 2>"$first_run_errors"
-  status=$?
-  if [ "$status" -ne 0 ] && grep -q 'wine client error' "$first_run_errors"; then
-    echo "note ($1): Wine lost its server, so the case runs once more:" >&2
-    sed 's/^/  /' "$first_run_errors" >&2
-    rm -f "$first_run_errors"
-    PROGRAM_CASE_RERUN=yes exec sh "$0" "$@"
-  fi
-  cat "$first_run_errors" >&2
-  rm -f "$first_run_errors"
-  exit "$status"
-fi
-
-check_name=$1
-line_end=$2
-expected_text=$3
-[ "${4-}" = -- ] || fail "usage: program_cases.sh CASE LINE_END EXPECTED_STDOUT_TEXT -- COMMAND..."
+stderr_shared=false
+time_limit=60
+while true; do
+  case ${1-} in
+    --emulator-shares-stderr) stderr_shared=true ;;
+    --time-limit=*) time_limit=${1#*=} ;;
+    *) break ;;
+  esac
+  shift
+done
+check_name=${1-}
+line_end=${2-}
+expected_text=${3-}
+[ "${4-}" = -- ] ||
+  fail "usage: program_cases.sh [OPTION...] CASE LINE_END EXPECTED_STDOUT_TEXT -- COMMAND..."
 shift 4
 command_line=$*
 scratch=$(mktemp -d) || exit 1
 trap 'rm -rf "$scratch"' EXIT
+
+# Runs a command within the time limit; timeout stops it with the exit status 124 after that,
+# and kills it 5 s later if it is still there (137).
+run() {
+  timeout --kill-after=5 "$time_limit" "$@"
+}
 
 hex() {
   od -An -v -tx1 "$1" | tr -s ' \n' '  ' | sed 's/^ //; s/ $//'
@@ -79,6 +80,10 @@ fail_run() {
 }
 # A run's exit status against the one expected, and a file's bytes against those of another.
 expect_status() {
+  case $1 in
+    124 | 137) [ "$1" -eq "$2" ] || fail_run "exit status $1, expected $2: the run did not end" \
+      "within the time limit of $time_limit s, and timeout stopped it" ;;
+  esac
   [ "$1" -eq "$2" ] || fail_run "exit status $1, expected $2"
 }
 expect_bytes() {
@@ -89,7 +94,7 @@ expect_bytes() {
 expect_success() {
   expect_status "$1" 0
   expect_bytes "$scratch/out" "$scratch/expected.out" "standard output"
-  [ "${STDERR_SHARED_WITH_EMULATOR:-0}" = 1 ] ||
+  $stderr_shared ||
     expect_bytes "$scratch/err" "$scratch/empty" "standard error"
 }
 
@@ -98,7 +103,7 @@ expect_success() {
 expect_write_error() {
   expect_status "$1" 1
   text_line "difference: write error: $2" "$scratch/expected.err"
-  if [ "${STDERR_SHARED_WITH_EMULATOR:-0}" = 1 ]; then
+  if $stderr_shared; then
     grep -qxF -f "$scratch/expected.err" "$scratch/err" ||
       fail_run "standard error lacks the line [$(hex "$scratch/expected.err")]"
   else
@@ -108,52 +113,52 @@ expect_write_error() {
 
 case $check_name in
   no_arguments)
-    "$@" >"$scratch/out" 2>"$scratch/err"
+    run "$@" >"$scratch/out" 2>"$scratch/err"
     expect_success $?
     ;;
   through_a_pipe)
-    { "$@" 2>"$scratch/err"; echo $? >"$scratch/status"; } | cat >"$scratch/out"
+    { run "$@" 2>"$scratch/err"; echo $? >"$scratch/status"; } | cat >"$scratch/out"
     expect_success "$(cat "$scratch/status")"
     ;;
   odd_arguments)
     # Long, yet inside the 32767 characters that Windows allows a whole command line.
     long=$(printf '%030000d' 0)
     for argument in '' '--help' '-' '-1' 'x y' "$(printf '\377\376\200')" "$long"; do
-      "$@" "$argument" >"$scratch/out" 2>"$scratch/err"
+      run "$@" "$argument" >"$scratch/out" 2>"$scratch/err"
       expect_success $?
     done
-    "$@" --version 12 20 -- >"$scratch/out" 2>"$scratch/err"
+    run "$@" --version 12 20 -- >"$scratch/out" 2>"$scratch/err"
     expect_success $?
     ;;
   empty_environment)
     # An emulator that needs variables of its own sets them itself, behind env -i.
-    env -i "$@" >"$scratch/out" 2>"$scratch/err"
+    run env -i "$@" >"$scratch/out" 2>"$scratch/err"
     expect_success $?
     ;;
   input_left_unread)
     printf 'first line\nsecond line\n' >"$scratch/input"
     # The program and cat share one open file: whatever the program read would be missing for cat.
-    { "$@" >"$scratch/out" 2>"$scratch/err"; echo $? >"$scratch/status"; cat >"$scratch/rest"; } \
+    { run "$@" >"$scratch/out" 2>"$scratch/err"; echo $? >"$scratch/status"; cat >"$scratch/rest"; } \
       <"$scratch/input"
     expect_success "$(cat "$scratch/status")"
     expect_bytes "$scratch/rest" "$scratch/input" "the input left for the next reader"
     ;;
   input_closed)
-    "$@" <&- >"$scratch/out" 2>"$scratch/err"
+    run "$@" <&- >"$scratch/out" 2>"$scratch/err"
     expect_success $?
     ;;
   no_files_created)
     mkdir "$scratch/work"
-    (cd "$scratch/work" && exec "$@") >"$scratch/out" 2>"$scratch/err"
+    (cd "$scratch/work" && run "$@") >"$scratch/out" 2>"$scratch/err"
     expect_success $?
     [ -z "$(ls -A "$scratch/work")" ] || fail_run "left files behind: $(ls -A "$scratch/work")"
     ;;
   output_full)
-    "$@" >/dev/full 2>"$scratch/err"
+    run "$@" >/dev/full 2>"$scratch/err"
     expect_write_error $? "No space left on device"
     ;;
   output_closed)
-    "$@" >&- 2>"$scratch/err"
+    run "$@" >&- 2>"$scratch/err"
     expect_write_error $? "Bad file descriptor"
     ;;
   *)

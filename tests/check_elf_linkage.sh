@@ -5,17 +5,18 @@
 # - --linkage=static-pie: a static PIE, which needs no program interpreter and no library, and
 #   keeps address randomisation;
 # - --linkage=static: a static program at a fixed address, with no interpreter and no library;
-# - --fortified=yes or no: whether it calls the C library's checked variants of the calls that
-#   have them (_FORTIFY_SOURCE, which optimised builds get): read from the dynamic imports, or,
-#   in a static program, from the calls of its entry, since a static C library may bring checked
-#   functions of its own; a stripped static program cannot tell;
+# - --fortified: that it calls the C library's checked variants of the calls that have them
+#   (_FORTIFY_SOURCE) where the build's flags, the builder's included, make the compiler check
+#   them, as the build's fortification probe tells, and only there; and that they do in the
+#   configurations that the project fortifies, whatever the builder's flags. The calls are read
+#   from the dynamic imports, or, in a static program, from the calls of its entry, since a static
+#   C library may bring checked functions of its own; a stripped static program cannot tell;
 # - either way, no .comment section, and an entry that really calls the subtraction routine
 #   instead of printing a folded constant. --stripped, for a program as packages ship it: it has
 #   no symbols to find the entry by, and is checked for having no symbol table and no debug
 #   information instead.
 #
-# usage: check_elf_linkage.sh BUILD_DIR EXECUTABLE --linkage=LINKAGE [--fortified=yes|no]
-#          [--stripped]
+# usage: check_elf_linkage.sh BUILD_DIR EXECUTABLE --linkage=LINKAGE [--fortified] [--stripped]
 set -u -o pipefail
 # shellcheck source=common.sh
 . "$(dirname "$0")/common.sh"
@@ -28,11 +29,29 @@ stripped=false
 for option in "$@"; do
   case $option in
     --linkage=*) linkage=${option#*=} ;;
-    --fortified=yes | --fortified=no) fortified=${option#*=} ;;
+    --fortified) fortified=as-built ;;
     --stripped) stripped=true ;;
     *) fail "no such option: $option" ;;
   esac
 done
+
+# What the build's flags make of the checked calls, from the probe compiled with them: yes or no.
+if [[ -n "$fortified" ]]; then
+  [[ -f "$fortification_probe" ]] ||
+    fail "no fortification probe [$fortification_probe]: build the build folder $1 first"
+  level=$("$readelf" -sW "$fortification_probe" | grep -o 'difference_fortify_level_[0-9]*') ||
+    fail "the fortification probe $fortification_probe names no level"
+  level=${level##*_}
+  if ((level > 0)); then
+    fortified=yes
+  elif [[ "$fortify_promised" == yes ]]; then
+    fail "the build's flags turn the C library's checked calls off (_FORTIFY_SOURCE level" \
+      "$level, as the compiler sees it: a -D_FORTIFY_SOURCE=0, -U_FORTIFY_SOURCE or no" \
+      "optimisation among the builder's CPPFLAGS or CXXFLAGS?), which this configuration promises"
+  else
+    fortified=no
+  fi
+fi
 
 headers=$("$readelf" -W --file-header --program-headers --dynamic --sections "$executable") ||
   fail "$readelf cannot read $executable"
@@ -80,10 +99,11 @@ expect_fortified() {
   printf_calls=$(grep -o '[_a-z]*printf[_a-z]*' <<<"$1" | sort -u | tr '\n' ' ')
   [[ -n "$printf_calls" ]] || fail "$executable: no printf call to tell fortification by"
   if grep -q '__[a-z]*printf_chk' <<<"$printf_calls"; then
-    [[ "$fortified" == yes ]] || fail "$executable calls checked printf: $printf_calls"
+    [[ "$fortified" == yes ]] || fail "$executable calls checked printf, which the build's" \
+      "flags do not ask for (_FORTIFY_SOURCE level 0): $printf_calls"
   else
-    [[ "$fortified" == no ]] ||
-      fail "$executable calls no checked printf (_FORTIFY_SOURCE), only: $printf_calls"
+    [[ "$fortified" == no ]] || fail "$executable calls no checked printf, which the build's" \
+      "flags ask for (_FORTIFY_SOURCE level $level), only: $printf_calls"
   fi
 }
 

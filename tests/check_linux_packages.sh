@@ -4,10 +4,11 @@
 # the install layout, with the portable program; a Debian package with its control fields, its
 # files under /usr, the program that links the system's C library, and a copyright file and a
 # changelog of Debian's formats; an RPM with its header, the same files, and its changelog, which
-# installs into a root of its own, verifies, runs and erases. All are owned by root, with fixed
-# modes and the time stamp TIME (seconds since the epoch); their programs are stripped, pass every
-# case of the process table and have the linkage their package promises, and their manual page is
-# the one that the build made (which a test of its own lints).
+# installs into a root of its own, verifies and erases. All are owned by root, with fixed modes and
+# the time stamp TIME (seconds since the epoch); their programs are stripped and have the linkage
+# their package promises, and their manual page is the one that the build made (which a test of its
+# own lints). That each program passes every case of the process table, cpack checked before it
+# kept the package.
 #
 # usage: check_linux_packages.sh [--pack] BUILD_DIR PACKAGE_DIR TIME
 set -u -o pipefail
@@ -27,18 +28,13 @@ stamp_to_the_minute=${stamp%:*}
 manual_page=$build_dir/doc/difference.1.gz
 make_scratch
 
-# check_program PROGRAM LINKAGE_OPTION...: a program as packaged is stripped, linked as its package
-# promises, and passes every case of the process table.
+# check_program PROGRAM LINKAGE_OPTION...: a program as packaged is stripped and linked as its
+# package promises. (cpack ran it through every case of the process table before it kept the
+# package.)
 check_program() {
-  local program_to_check=$1 case
+  local program_to_check=$1
   shift
   bash "$tests/check_elf_linkage.sh" "$build_dir" "$program_to_check" "$@" --stripped || exit 1
-  for case in $(sh "$source_dir/run/program_cases.sh" --list); do
-    STDERR_SHARED_WITH_EMULATOR=$stderr_shared_with_emulator \
-      sh "$source_dir/run/program_cases.sh" "$case" "$line_end" "$expected_output" \
-      -- sh "$run_on_target" "$program_to_check" ||
-      fail "$program_to_check fails $case"
-  done
 }
 
 # expect_same PACKAGE FILE ORIGINAL: the file that PACKAGE holds is the build's or source's own.
@@ -143,7 +139,7 @@ check_debian_package() {
   expect_entries "$deb" "$scratch/deb-expected" "$scratch/deb-entries"
   dpkg-deb --extract "$package_dir/$deb" "$scratch/deb" || fail "cannot unpack $deb"
   docs=$scratch/deb/usr/share/doc/difference
-  check_program "$scratch/deb/usr/bin/difference" --linkage=dynamic --fortified="$fortified"
+  check_program "$scratch/deb/usr/bin/difference" --linkage=dynamic --fortified
   expect_same "$deb" "$scratch/deb/usr/share/man/man1/difference.1.gz" "$manual_page"
   expect_same "$deb" "$docs/README.md" "$source_dir/README.md"
   expect_same "$deb" "$docs/copyright" "$source_dir/doc/copyright"
@@ -161,7 +157,7 @@ check_debian_package() {
 
 # The RPM: its header, its files, and installed into a root of its own (rpm's database there, and
 # a home of the check's own, so that neither the machine's database nor ~/.rpmdb is touched),
-# verified, run and erased again. Newer rpm (Debian 13's) changes root to install, which an
+# verified and erased again. Newer rpm (Debian 13's) changes root to install, which an
 # ordinary user may do only in a user namespace; where those are refused, the RPM is checked but
 # for installing it, and the function returns 77.
 check_rpm() {
@@ -222,7 +218,7 @@ LIST
     "$package_dir/$rpm" || fail "$rpm does not install"
   HOME=$scratch "${as_root[@]}" rpm --root "$root" --verify --nodeps difference ||
     fail "$rpm does not verify once installed"
-  check_program "$root/usr/bin/difference" --linkage=dynamic --fortified="$fortified"
+  check_program "$root/usr/bin/difference" --linkage=dynamic --fortified
   expect_same "$rpm" "$root/usr/share/man/man1/difference.1.gz" "$manual_page"
   HOME=$scratch "${as_root[@]}" rpm --root "$root" --erase --nodeps difference ||
     fail "$rpm does not erase"

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Checks the Windows zip that cpack made from a build folder: its checksum file, one top folder
 # named for the project's version with the program and README.md side by side, and a packaged
-# program that is stripped, keeps every property of the built one, carries the version
-# information, and prints its line under Wine.
+# program that is stripped, keeps every property of the built one and carries the version
+# information. That it passes every case of the process table, cpack checked before it kept the
+# zip.
 #
 # usage: check_windows_package.sh [--pack] BUILD_DIR PACKAGE_DIR
 set -u -o pipefail
@@ -28,9 +29,4 @@ python3 "$tests/check_version_resource.py" "$wrestool" "$program" "$version" "$d
   >/dev/null || exit 1
 cmp -s "$scratch/$top/README.md" "$source_dir/README.md" || fail "the packaged README.md differs"
 
-# Run from the unpacked folder, as a Windows user would.
-(cd "$scratch/$top" && STDERR_SHARED_WITH_EMULATOR=$stderr_shared_with_emulator \
-  sh "$source_dir/run/program_cases.sh" no_arguments "$line_end" "$expected_output" \
-    -- sh "$run_on_target" ./difference.exe) ||
-  exit 1
 echo "$zip: checked"

@@ -32,8 +32,5 @@ set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
-# -L: the folder in which the emulated programs find their dynamic loader. The loader would then
-# read this machine's library cache, which names Debian's multiarch C library of the target where
-# that is installed; the cross compiler's own is the one that matches the loader.
-difference_cross_emulator(qemu-${target_qemu} qemu-user
-  -L ${sysroot} -E LD_LIBRARY_PATH=${sysroot}/lib)
+difference_linux_qemu(${DIFFERENCE_LINUX_MACHINE} qemu qemu_arguments)
+difference_cross_emulator(${qemu} qemu-user ${qemu_arguments})

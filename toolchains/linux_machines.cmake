@@ -39,3 +39,16 @@ function(difference_linux_machine machine prefix)
     endif()
   endforeach()
 endfunction()
+
+# difference_linux_qemu(MACHINE PROGRAM_VARIABLE ARGUMENTS_VARIABLE) sets PROGRAM_VARIABLE to
+# qemu-user's program for the machine MACHINE of the table, and ARGUMENTS_VARIABLE to the arguments
+# that run the programs of Debian's cross compiler for it with that compiler's own C library, under
+# /usr/<triple>: -L names the folder in which they find their dynamic loader, which would then read
+# this machine's library cache, and that names Debian's multiarch C library of the machine where
+# one is installed.
+function(difference_linux_qemu machine program_variable arguments_variable)
+  difference_linux_machine(${machine} row)
+  set(sysroot /usr/${row_gnu_triple})
+  set(${program_variable} qemu-${row_qemu} PARENT_SCOPE)
+  set(${arguments_variable} -L ${sysroot} -E LD_LIBRARY_PATH=${sysroot}/lib PARENT_SCOPE)
+endfunction()

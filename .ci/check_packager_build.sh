@@ -1,0 +1,123 @@
+#!/usr/bin/env bash
+# Builds the source package that package_source makes, unpacked where there is no git, the way a
+# distribution's packagers build it, and checks that its tests pass there and that what it installs
+# runs:
+# - dh: Debian's dh with the minimal debian/ beside this script (Debian's flags with
+#   hardening=+all, build type None, the tests run by dh_auto_test), into a Debian package;
+# - dh-cross ARCHITECTURE: the same, cross-built for a Debian architecture, as dh configures a cross
+#   build (Debian's cross compiler, no toolchain file, no emulator): the tests run under the
+#   machine's qemu-user; then configured once more with an emulator that is not there, when every
+#   test that runs a program must say why it is skipped and the others must pass;
+# - fedora-flags: Fedora's CXXFLAGS and LDFLAGS, link-time optimisation among them, as Fedora's
+#   %cmake, %cmake_build, %ctest and %cmake_install run it (RelWithDebInfo, /usr, Unix Makefiles).
+#
+# usage: check_packager_build.sh WORK_DIR MODE [ARCHITECTURE]   (from the top of a git checkout)
+set -euo pipefail
+ci=$(cd "$(dirname "$0")" && pwd)
+work_dir=$(realpath -m "$1")
+mode=$2
+# shellcheck source=lib.sh
+. "$ci/lib.sh"
+# shellcheck source=../facts/load_build_facts.sh
+. "$ci/../facts/load_build_facts.sh"
+
+rm -rf "$work_dir"
+mkdir -p "$work_dir"
+log=$work_dir/build.log
+
+# The source package, from the commit checked out, unpacked outside any git checkout.
+cmake --preset release -B "$work_dir/packer" >/dev/null
+cmake --build "$work_dir/packer" --target package_source >/dev/null
+load_build_facts "$work_dir/packer"
+mkdir "$work_dir/unpacked"
+tar -xzf "$work_dir/packer/difference-$version.tar.gz" -C "$work_dir/unpacked"
+source_tree=$work_dir/unpacked/difference-$version
+git -C "$source_tree" rev-parse --git-dir >/dev/null 2>&1 && fail "$source_tree is in a git checkout"
+
+# expect_tests_passed LOG: the last test summary of the log says that every test that ran passed.
+expect_tests_passed() {
+  grep -q '^100% tests passed, 0 tests failed out of [1-9]' "$1" ||
+    fail "not every test passed: $(grep -E 'tests passed|FAILED|Failed|Not Run' "$1" | tail -n 20)"
+  grep -E '^100% tests passed' "$1" | tail -n 1
+}
+
+# run_packed PROGRAM BUILD_DIR: the installed program prints its line, run as the build runs its
+# programs, behind its emulator if it has one.
+run_installed() {
+  local output
+  output=$(load_build_facts "$2" && sh "$run_on_target" "$1") || fail "$1 fails"
+  [[ $output == "$expected_output" ]] || fail "$1 printed [$output]"
+  echo "$1 prints $output"
+}
+
+# dh_build [ARCHITECTURE]: dpkg-buildpackage with the fixture's debian/, natively or for the
+# architecture; the program that the Debian package holds prints its line.
+dh_build() {
+  local architecture_option=() architecture deb build_dir
+  architecture=${1:-$(dpkg --print-architecture)}
+  [[ -z ${1-} ]] || architecture_option=(--host-arch "$1")
+  cp -r "$ci/debian-source-build/debian" "$source_tree/"
+  # The changelog names the version that the project's own is.
+  printf 'difference (%s-1) unstable; urgency=medium\n\n  * Built by %s.\n\n -- %s  %s\n' \
+    "$version" "$0" "difference maintainers <maintainers@users.noreply.c-seed-7e3dcad0.example>" \
+    "$(date -R)" >"$source_tree/debian/changelog"
+  (cd "$source_tree" && dpkg-buildpackage "${architecture_option[@]}" -us -uc -b) >"$log" 2>&1 ||
+    fail "dpkg-buildpackage fails: $(tail -n 60 "$log")"
+  expect_tests_passed "$log"
+  build_dir=$(find "$source_tree" -maxdepth 1 -type d -name 'obj-*')
+  deb=$work_dir/unpacked/difference_${version}-1_$architecture.deb
+  [[ -f $deb ]] || fail "dpkg-buildpackage made no $deb"
+  dpkg-deb --extract "$deb" "$work_dir/deb"
+  run_installed "$work_dir/deb/usr/bin/difference" "$build_dir"
+}
+
+case $mode in
+  dh)
+    dh_build
+    ;;
+  dh-cross)
+    architecture=${3:?"usage: check_packager_build.sh WORK_DIR dh-cross ARCHITECTURE"}
+    dh_build "$architecture"
+    # Configured as dh configures it, with an emulator that cannot start.
+    machine=$(load_build_facts "$(find "$source_tree" -maxdepth 1 -type d -name 'obj-*')" &&
+      echo "$machine")
+    no_emulator=obj-without-an-emulator
+    (cd "$source_tree" && dpkg-architecture --host-arch "$architecture" --command \
+      "dh_auto_configure --buildsystem=cmake --builddirectory=$no_emulator -- \
+        -DDIFFERENCE_BUILD_TESTS=ON -Demulator_qemu-$machine=/nonexistent/qemu-$machine &&
+      dh_auto_build --buildsystem=cmake --builddirectory=$no_emulator &&
+      dh_auto_test --buildsystem=cmake --builddirectory=$no_emulator") >"$log" 2>&1 ||
+      fail "the build without an emulator fails: $(tail -n 60 "$log")"
+    expect_tests_passed "$log"
+    skipped=$(grep -c 'skipped: /nonexistent/qemu-'"$machine"' does not start' "$log" || true)
+    ((skipped > 0)) || fail "no test says that it is skipped for want of an emulator"
+    grep -E '\(Skipped\)$' "$log" | tr -s ' \t' ' '
+    echo "without an emulator: every test that ran passed, and $skipped said why they skipped"
+    ;;
+  fedora-flags)
+    # Fedora's default flags for C++ (redhat-rpm-config), less its compiler specs files and the
+    # options that its annobin plugin needs, which Debian has not.
+    export CXXFLAGS="-O2 -flto=auto -ffat-lto-objects -fexceptions -g -grecord-gcc-switches -pipe \
+-Wall -Werror=format-security -Wp,-U_FORTIFY_SOURCE,-D_FORTIFY_SOURCE=3 -Wp,-D_GLIBCXX_ASSERTIONS \
+-fstack-protector-strong -m64 -march=x86-64 -mtune=generic -fasynchronous-unwind-tables \
+-fstack-clash-protection -fcf-protection -mtls-dialect=gnu2 -fno-omit-frame-pointer \
+-mno-omit-leaf-frame-pointer"
+    export CFLAGS=$CXXFLAGS
+    export LDFLAGS="-Wl,-z,relro -Wl,--as-needed -Wl,-z,pack-relative-relocs -Wl,-z,now -flto=auto"
+    build_dir=$source_tree/redhat-linux-build
+    {
+      cmake -S "$source_tree" -B "$build_dir" -G "Unix Makefiles" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+        -DCMAKE_INSTALL_PREFIX=/usr -DDIFFERENCE_BUILD_TESTS=ON &&
+        cmake --build "$build_dir" -j "$(nproc)" --verbose &&
+        (cd "$build_dir" && ctest --output-on-failure --force-new-ctest-process -j "$(nproc)") &&
+        DESTDIR=$work_dir/installed cmake --install "$build_dir"
+    } >"$log" 2>&1 || fail "the build with Fedora's flags fails: $(tail -n 60 "$log")"
+    grep -q -- '-flto=auto .*-fno-lto' <(grep -F 'main.cpp' "$log") ||
+      fail "main.cpp is not compiled with -fno-lto after Fedora's -flto=auto"
+    expect_tests_passed "$log"
+    run_installed "$work_dir/installed/usr/bin/difference" "$build_dir"
+    ;;
+  *) fail "no such mode: $mode" ;;
+esac
+echo "$mode${3:+ $3}: the source package builds, passes its tests and installs a program that runs"
+rm -rf "$work_dir"

@@ -1,0 +1,74 @@
+#!/usr/bin/env bash
+# Runs cpack's check of a packed program (the build's run_packed_program.cmake) on tarballs that
+# must not be kept, and checks that each is deleted with its checksum file, both where cpack made it
+# and where cpack copies it to, and that the check fails naming the package and why: one that
+# cannot be unpacked, one without the program, one whose program prints the wrong line, and one
+# whose program never ends, which must fail within its time limit. A tarball of the build's own
+# program, checked the same way, must be kept.
+#
+# usage: check_rejected_package.sh BUILD_DIR   (a native Linux build)
+set -u -o pipefail
+# shellcheck source=common.sh
+. "$(dirname "$0")/common.sh"
+load_build_facts "$1"
+make_scratch
+time_limit=3
+top=difference-$version-linux-$machine
+name=$top.tar.gz
+
+# A tarball of the package's layout whose program is the file PROGRAM, or none.
+tarball_with() {
+  rm -rf "$scratch/tree"
+  mkdir -p "$scratch/tree/$top/bin"
+  [[ -z $1 ]] || cp "$1" "$scratch/tree/$top/bin/difference"
+  tar -czf "$2" -C "$scratch/tree" "$top"
+}
+printf '#!/bin/sh\necho 9\n' >"$scratch/prints-9"
+printf '#!/bin/sh\nexec sleep 600\n' >"$scratch/never-ends"
+chmod +x "$scratch/prints-9" "$scratch/never-ends"
+
+timed_out="did not end within the time limit of $time_limit s"
+# case name, what the tarball holds (not-an-archive, or the program: none or a file), what the
+# check must say after naming the package, or "kept"
+cases=(
+  "not an archive|not-an-archive|it cannot be unpacked"
+  "no program|none|it holds no $top/bin/difference"
+  "a wrong line|$scratch/prints-9|its program fails the case no_arguments"
+  "no end|$scratch/never-ends|its program fails the case no_arguments: *$timed_out"
+  "the build's program|$program|kept"
+)
+for case in "${cases[@]}"; do
+  IFS="|" read -r check_name contents expected <<<"$case"
+  staged=$scratch/staged output=$scratch/output
+  rm -rf "$staged" "$output"
+  mkdir -p "$staged" "$output"
+  if [[ $contents == not-an-archive ]]; then
+    echo "not a tarball" >"$staged/$name"
+  else
+    tarball_with "${contents#none}" "$staged/$name" || fail "cannot make the tarball"
+  fi
+  # As an earlier packing would have left it.
+  cp "$staged/$name" "$output/"
+  (cd "$output" && sha256sum "$name" >"$name.sha256")
+  started=$SECONDS
+  "$cmake" -D CPACK_GENERATOR=TGZ -D "CPACK_PACKAGE_FILES=$staged/$name" \
+    -D "CPACK_TOPLEVEL_DIRECTORY=$staged" -D "CPACK_OUTPUT_FILE_PREFIX=$output" \
+    -D program_time_limit=$time_limit -P "$build_dir/packaging/run_packed_program.cmake" \
+    >"$scratch/log" 2>&1
+  status=$?
+  message=$(tr -s ' \n' '  ' <"$scratch/log")
+  if [[ $expected == kept ]]; then
+    ((status == 0)) || fail "the check fails: $message"
+    [[ -f $staged/$name && -f $output/$name.sha256 ]] || fail "the package is gone"
+    echo "$check_name: the package is kept"
+    continue
+  fi
+  ((status != 0)) || fail "the check passes: $message"
+  [[ $message == *"The package $name is deleted, and packing fails: "$expected* ]] ||
+    fail "the check does not say [$expected]: $message"
+  left=$(find "$staged" "$output" -maxdepth 1 -type f -name "$name*")
+  [[ -z $left ]] || fail "left behind: $left"
+  # One time limit, with the kill that follows it, and some seconds to spare.
+  ((SECONDS - started < time_limit + 10)) || fail "the check took $((SECONDS - started)) s"
+  echo "$check_name: deleted, saying: $expected"
+done
