@@ -1,28 +1,35 @@
 #!/usr/bin/env bash
-# Proves that the README's commands pass on a minimal Debian 13 ("trixie") system, run by an
-# ordinary user with umask 002 in a fresh clone of the commit checked out here: its prerequisite
-# lines (through sudo), its build line (which must print 8), then the commands listed below. The
-# clone's own debian13/enter_root.sh enters the root, and its debian13/follow_readme.sh runs in it.
+# Proves that the README's commands pass on a minimal Debian system of the release SUITE (trixie,
+# Debian 13, or unstable, which becomes the next), run by an ordinary user with umask 002 in a
+# fresh clone of the commit checked out here: its prerequisite lines (through sudo), its build
+# line (which must print 8), then the commands listed below. The clone's own
+# debian-release/enter_root.sh enters the root, and its debian-release/follow_readme.sh runs in it.
 #
 # The minimal root is bootstrapped into cached_root, made again once root_max_age_days old, and
 # each run works in a copy of it. The copy is entered in a private mount namespace with pivot_root,
 # not chroot, under which the kernel refuses the user namespaces that the tests use. Every mount
 # lives and dies with that namespace, so none outlives the run, however it ends.
 #
-# usage: bash .ci/check_debian13.sh   (as root, from the top of a git checkout, once .ci/run has
-#        installed debootstrap)
+# Unstable is a release in the making: a mirror may serve it with a Release file past its
+# Valid-Until date, which its root alone accepts, and where the mirror gives no unstable root at
+# all (debootstrap fails), that is reported and the check is skipped, exiting 0.
+#
+# usage: bash .ci/check_debian_release.sh SUITE   (as root, from the top of a git checkout, once
+#        .ci/run has installed debootstrap)
 set -euo pipefail
 ci=$(cd "$(dirname "$0")" && pwd)
 # shellcheck source=lib.sh
 . "$ci/lib.sh"
 
-suite=trixie
+suite=${1:?"usage: check_debian_release.sh SUITE"}
+in_the_making=false
+[[ $suite != unstable && $suite != sid ]] || in_the_making=true
 cache_dir=/var/cache/difference-ci
-cached_root=$cache_dir/debian13
+cached_root=$cache_dir/$suite
 root_ready_marker=$cached_root.ready
 # The packages that earlier runs downloaded into their roots, kept as long as the root they were
 # installed on, so that each run fetches only what is new.
-cached_debs=$cache_dir/debian13-debs
+cached_debs=$cache_dir/$suite-debs
 root_max_age_days=7
 user_name=builder
 preferred_uid=1000
@@ -54,6 +61,11 @@ bootstrap_root() {
   if ! debootstrap --variant=minbase "$suite" "$new_root" "$mirror" >"$log" 2>&1; then
     cat "$new_root/debootstrap/debootstrap.log" >>"$log" 2>/dev/null || true
     tail -n 15 "$log" >&2
+    if $in_the_making; then
+      echo "== SKIPPED: the mirror $mirror gives no $suite root (debootstrap fails; its log is $log)"
+      skipped=true
+      exit 0
+    fi
     fail "debootstrap failed; its log is $log"
   fi
   rm -f "$root_ready_marker"
@@ -84,9 +96,9 @@ on_exit() {
   printf '%6ss  in all, of which the bootstrap took %ss (%s%%)\n' "$SECONDS" "$bootstrap_seconds" \
     $((bootstrap_seconds * 100 / (SECONDS > 0 ? SECONDS : 1)))
   if ((status == 0)); then
-    echo "== the README's commands pass on Debian 13"
+    $skipped || echo "== the README's commands pass on Debian $suite"
   else
-    echo "== the Debian 13 check FAILED or was stopped (status $status): see the steps above" >&2
+    echo "== the Debian $suite check FAILED or was stopped (status $status): see the steps above" >&2
   fi
   if [[ -n $run_dir ]]; then
     keep_debs "$run_dir/root/var/cache/apt/archives" "$cached_debs" || true
@@ -101,7 +113,7 @@ checkout=$(git rev-parse --show-toplevel)
 commit=$(git rev-parse HEAD)
 host_tmp=$(mktemp -d)
 exec 3>>"$host_tmp/times"
-run_dir="" entered_pid="" bootstrap_seconds=0
+run_dir="" entered_pid="" bootstrap_seconds=0 skipped=false
 trap on_exit EXIT
 trap 'stop_root 130' INT
 trap 'stop_root 143' TERM
@@ -116,31 +128,35 @@ fi
 [[ -n $mirror ]] || fail "no apt source of this machine serves the Debian archive" \
   "(none of its deb entries has a Release file labelled Debian)"
 echo "mirror: $mirror"
-step "waiting for any other run of this check (lock: $cache_dir/lock)"
+step "waiting for any other run of this check (lock: $cached_root.lock)"
 mkdir -p "$cache_dir"
-exec 9>"$cache_dir/lock"
+exec 9>"$cached_root.lock"
 flock 9
 # Left behind by runs that were killed outright.
-rm -rf --one-file-system "$cache_dir"/run.* "$cached_root.incomplete"
+rm -rf --one-file-system "$cache_dir/$suite".run.* "$cached_root.incomplete"
 
 if [[ -f $root_ready_marker && -d $cached_root &&
   -z $(find "$root_ready_marker" -mmin +$((root_max_age_days * 24 * 60))) ]]; then
   echo "reusing $cached_root: $(cat "$root_ready_marker")"
 else
-  step "bootstrapping a minimal Debian 13 into $cached_root"
+  step "bootstrapping a minimal Debian $suite into $cached_root"
   bootstrap_root
   bootstrap_seconds=$((SECONDS - step_started))
 fi
 
 # Each run gets a root of its own, so that each starts from the same minimal system.
 step "copying the cached root for this run, cloning HEAD into it"
-run_dir=$(mktemp -d "$cache_dir/run.XXXXXX")
+run_dir=$(mktemp -d "$cache_dir/$suite.run.XXXXXX")
 cp -a "$cached_root" "$run_dir/root"
 keep_debs "$cached_debs" "$run_dir/root/var/cache/apt/archives"
 # Copied, not hard-linked, so that handing it to the user leaves the checkout alone.
 git clone --quiet --no-hardlinks --no-checkout "$checkout" "$run_dir/root$staged_clone"
 git -C "$run_dir/root$staged_clone" checkout --quiet --detach "$commit"
 chmod 1777 "$run_dir/root/tmp"
+if $in_the_making; then
+  echo 'Acquire::Check-Valid-Until "false";' \
+    >"$run_dir/root/etc/apt/apt.conf.d/90accept-an-expired-release"
+fi
 # Names for apt to resolve, and this machine's own, which sudo looks up.
 rm -f "$run_dir/root/etc/resolv.conf" "$run_dir/root/etc/hosts"
 cp --dereference /etc/resolv.conf /etc/hosts "$run_dir/root/etc/"
@@ -148,7 +164,7 @@ cp --dereference /etc/resolv.conf /etc/hosts "$run_dir/root/etc/"
 # Open while the root runs, so that its row adds up the steps above it and a failure is named.
 step "in the root, all told"
 setpriv --pdeathsig KILL unshare --mount --propagation private --pid --fork --kill-child \
-  bash "$run_dir/root$staged_clone/.ci/debian13/enter_root.sh" "$run_dir/root" "$staged_clone" \
+  bash "$run_dir/root$staged_clone/.ci/debian-release/enter_root.sh" "$run_dir/root" "$staged_clone" \
   "$user_name" "$preferred_uid" \
   "${readme_commands[@]}" </dev/null 9>&- &
 entered_pid=$!

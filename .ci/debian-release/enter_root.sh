@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# PID 1 of the mount and PID namespaces that check_debian13.sh makes, run from the clone staged in
+# PID 1 of the mount and PID namespaces that check_debian_release.sh makes, run from the clone staged in
 # ROOT, with the host's tools: mounts what a system needs in ROOT, makes it the root with
 # pivot_root, and runs that clone's follow_readme.sh, with the remaining arguments.
 #
@@ -21,4 +21,4 @@ pivot_root . .
 umount --lazy .
 finish_step 0
 exec env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin \
-  bash "$staged_clone/.ci/debian13/follow_readme.sh" "$staged_clone" "$@"
+  bash "$staged_clone/.ci/debian-release/follow_readme.sh" "$staged_clone" "$@"
