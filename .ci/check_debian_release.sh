@@ -2,7 +2,7 @@
 # Proves that the README's commands pass on a minimal Debian system of the release SUITE (trixie,
 # Debian 13, or unstable, which becomes the next), run by an ordinary user with umask 002 in a
 # fresh clone of the commit checked out here: its prerequisite lines (through sudo), its build
-# line (which must print 8), then the commands listed below. The clone's own
+# line (which must print the program's line), then the commands listed below. The clone's own
 # debian-release/enter_root.sh enters the root, and its debian-release/follow_readme.sh runs in it.
 #
 # The minimal root is bootstrapped into cached_root, made again once root_max_age_days old, and

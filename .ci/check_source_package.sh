@@ -73,7 +73,7 @@ cmp "$build_dir/$tarball" "$other_root/another-clone-with-a-longer-path/build/re
 # Unpacked, without git: the README's build line, and packages dated as those made outside git.
 output=$(cd "$unpacked" && cmake --preset release >/dev/null &&
   cmake --build --preset release >/dev/null && ./build/release/difference)
-[[ "$output" == 8 ]] || fail "the unpacked source's program printed [$output]"
+[[ "$output" == "$expected_output" ]] || fail "the unpacked source's program printed [$output]"
 bash tests/check_linux_packages.sh --pack "$unpacked/build/release" "$work_dir/packages" \
   "$fallback_time"
 if (cd "$unpacked" && cmake --build --preset release --target package_source) \

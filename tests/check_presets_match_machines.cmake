@@ -1,9 +1,11 @@
 # Checks that CMakePresets.json and the machine table agree: every Linux machine of the table but
-# the build machine (x86_64, which the release and package presets build natively) has its six
+# the build machine (x86_64, which the release and package presets build natively) has its eight
 # presets: the configure preset linux-<machine>-cross that inherits linux-cross (the Linux cross
-# toolchain) and sets DIFFERENCE_LINUX_MACHINE to it,
-# its build and test presets, the package preset linux-<machine>-package, and the two workflows;
-# and the presets name no machine that the table lacks. Each disagreement names its machine.
+# toolchain, with the tests) and linux-<machine>-release that inherits linux-cross-release (the
+# same toolchain, without them), each setting DIFFERENCE_LINUX_MACHINE to the machine, their build
+# presets, the test preset linux-<machine>-cross, the package preset linux-<machine>-package, and
+# the two workflows; and the presets name no machine that the table lacks. Each disagreement names
+# its machine.
 #
 # usage: cmake -D presets=CMakePresets.json -D machines=toolchains/linux_machines.cmake
 #          -P check_presets_match_machines.cmake
@@ -37,6 +39,7 @@ foreach(row IN LISTS difference_linux_machines)
   endif()
   set(missing "")
   foreach(wanted IN ITEMS configure:linux-${machine}-cross build:linux-${machine}-cross
+      configure:linux-${machine}-release build:linux-${machine}-release
       test:linux-${machine}-cross package:linux-${machine}-package
       workflow:linux-${machine}-cross workflow:linux-${machine}-package)
     string(REPLACE ":" ";" wanted "${wanted}")
@@ -55,7 +58,8 @@ endforeach()
 # The machines that the presets name, and the one that each cross preset builds for.
 foreach(kind IN ITEMS configure build test package workflow)
   foreach(name IN LISTS ${kind}_names)
-    if(name MATCHES "^linux-(.+)-(cross|package)$" AND NOT CMAKE_MATCH_1 IN_LIST table_machines)
+    if(name MATCHES "^linux-(.+)-(cross|release|package)$" AND
+        NOT CMAKE_MATCH_1 IN_LIST table_machines)
       string(APPEND problems
         "\n  ${CMAKE_MATCH_1}: the ${kind} preset ${name} names it, the table lacks it")
     endif()
@@ -65,8 +69,13 @@ string(JSON count LENGTH "${json}" configurePresets)
 math(EXPR last "${count} - 1")
 foreach(index RANGE ${last})
   string(JSON name GET "${json}" configurePresets ${index} name)
-  if(name MATCHES "^linux-(.+)-cross$")
+  if(name IN_LIST configure_names AND name MATCHES "^linux-(.+)-(cross|release)$")
     set(machine ${CMAKE_MATCH_1})
+    if(CMAKE_MATCH_2 STREQUAL "release")
+      set(toolchain_preset linux-cross-release)
+    else()
+      set(toolchain_preset linux-cross)
+    endif()
     string(JSON target ERROR_VARIABLE no_target
       GET "${json}" configurePresets ${index} cacheVariables DIFFERENCE_LINUX_MACHINE)
     string(JSON base ERROR_VARIABLE no_base GET "${json}" configurePresets ${index} inherits)
@@ -74,10 +83,10 @@ foreach(index RANGE ${last})
       string(APPEND problems "\n  ${machine}: the configure preset ${name} builds for "
         "[${target}]")
     endif()
-    # linux-cross is the preset of the Linux cross toolchain.
-    if(NOT base STREQUAL "linux-cross")
+    # linux-cross and linux-cross-release are the presets of the Linux cross toolchain.
+    if(NOT base STREQUAL toolchain_preset)
       string(APPEND problems "\n  ${machine}: the configure preset ${name} inherits [${base}], "
-        "not linux-cross")
+        "not ${toolchain_preset}")
     endif()
   endif()
 endforeach()

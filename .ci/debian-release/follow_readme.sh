@@ -2,7 +2,7 @@
 # Run as root inside the minimal Debian system that enter_root.sh entered: adds USER_NAME, who may
 # use sudo without a password, hands it the clone, and follows the clone's README.md as that user
 # with umask 002: every prerequisite line in the README's order, its build line (which must print
-# 8), then each COMMAND. A prerequisite line whose packages the mirror answers 404 for is reported
+# the program's line), then each COMMAND. A prerequisite line whose packages the mirror answers 404 for is reported
 # and skipped, and named again at the end; any other failure fails the run.
 #
 # usage: follow_readme.sh STAGED_CLONE USER_NAME PREFERRED_UID COMMAND...
@@ -76,11 +76,15 @@ build_line=$(grep -m 1 '^cmake --preset release && ' "$readme") ||
   fail "README.md has no line that starts with 'cmake --preset release && '"
 step "the README's build line: $build_line"
 run_as_user "$build_line" | tee /tmp/build-line.out
-[[ $(tail -n 1 /tmp/build-line.out) == 8 ]] || fail "its last line is not 8"
-# The program that it ends with prints 8 and nothing else.
+# The line that the program prints, as the build's facts have it.
+# shellcheck source=../../facts/load_build_facts.sh disable=SC2154 # a fact of build_facts.sh
+expected=$(. "$clone/facts/load_build_facts.sh" && load_build_facts "$clone/build/release" &&
+  echo "$expected_output")
+[[ $(tail -n 1 /tmp/build-line.out) == "$expected" ]] || fail "its last line is not $expected"
+# The program that it ends with prints that line and nothing else.
 run_as_user "${build_line##*&& }" >/tmp/program.out
-printf '8\n' | cmp -s - /tmp/program.out ||
-  fail "${build_line##*&& } printed [$(cat /tmp/program.out)], not just 8"
+printf '%s\n' "$expected" | cmp -s - /tmp/program.out ||
+  fail "${build_line##*&& } printed [$(cat /tmp/program.out)], not just $expected"
 
 # Each runs even when one before it failed: each failure is worth knowing.
 failed=()

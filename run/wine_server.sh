@@ -1,0 +1,52 @@
+#!/bin/sh
+# Keeps one Wine server up for a build's prefix while its programs run, and ends it. A server that
+# is started for each program exits when its last client does, and a program that connects just as
+# it exits loses it ("wine client error: ... Connection reset by peer"). The tests start one before
+# the first of them and end it after the last; cpack's check of the Windows package does the same,
+# unless a server is up already.
+#
+# usage: wine_server.sh start WINE_HOME WINE   (sets up the prefix if it is new, then prints
+#                                               "started", or "running" where a server is up)
+#        wine_server.sh stop WINE_HOME WINE
+set -u
+# Like the programs, the server runs without the caller's preloaded libraries (fakeroot's).
+unset LD_PRELOAD
+action=$1
+wine_home=$2
+wine=$3
+with_prefix="$(dirname "$0")/with_wine_prefix.sh"
+wineserver=$(dirname "$wine")/wineserver
+case $action in
+  start)
+    if [ ! -d "$wine_home/prefix" ]; then
+      sh "$with_prefix" "$wine_home" "$wine" wineboot --init || exit 1
+      # The server that set the prefix up ends with it.
+      sh "$with_prefix" "$wine_home" "$wineserver" --wait || exit 1
+    fi
+    # Until it is told to end, or a minute after its last client ended, should nobody tell it. The
+    # server stays in the background with the files it was started with: none may be a pipe that
+    # a caller reads to its end, which would then wait for the server.
+    log=$wine_home/wineserver.log
+    sh "$with_prefix" "$wine_home" "$wineserver" --persistent=60 </dev/null >/dev/null 2>"$log"
+    status=$?
+    case $status in
+      0)
+        # Wine's own services start with the server's first program and live as long as the
+        # server: started now, they hold /dev/null open, not a program's standard streams, which
+        # a caller reading those to their end would otherwise wait on.
+        sh "$with_prefix" "$wine_home" "$wine" cmd /c exit </dev/null >/dev/null 2>&1 ||
+          { echo "Wine's services do not start" >&2 && exit 1; }
+        echo started
+        ;;
+      2) echo running ;; # wineserver's status where another server holds the prefix
+      *) echo "wineserver --persistent=60 exits $status: $(cat "$log")" >&2 && exit 1 ;;
+    esac
+    ;;
+  stop)
+    sh "$with_prefix" "$wine_home" "$wineserver" --kill
+    ;;
+  *)
+    echo "usage: wine_server.sh start|stop WINE_HOME WINE" >&2
+    exit 2
+    ;;
+esac
