@@ -4,7 +4,8 @@
 # that they need (the version, the machine's names, the runner, fortification, the tools) from
 # build_facts.sh, which difference_write_build_facts() writes into the build folder. Each is
 # worked out here, once, from what CMake and the machine table know, the first time any is asked
-# for; none is left in a directory's variables.
+# for, and kept in global properties: this module sets no variable of the directory that asks,
+# but the one that it is asked to set.
 include_guard(GLOBAL)
 include(${CMAKE_CURRENT_LIST_DIR}/../toolchains/linux_machines.cmake)
 
