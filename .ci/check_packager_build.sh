@@ -11,7 +11,8 @@
 # - fedora-flags: Fedora's CXXFLAGS and LDFLAGS, link-time optimisation among them, as Fedora's
 #   %cmake, %cmake_build, %ctest and %cmake_install run it (RelWithDebInfo, /usr, Unix Makefiles).
 #
-# usage: check_packager_build.sh WORK_DIR MODE [ARCHITECTURE]   (from the top of a git checkout)
+# usage: check_packager_build.sh WORK_DIR MODE [ARCHITECTURE]   (from the top of a git checkout;
+#        WORK_DIR keeps the build's log, and the source is unpacked in the temporary folder)
 set -euo pipefail
 ci=$(cd "$(dirname "$0")" && pwd)
 work_dir=$(realpath -m "$1")
@@ -29,10 +30,11 @@ log=$work_dir/build.log
 cmake --preset release -B "$work_dir/packer" >/dev/null
 cmake --build "$work_dir/packer" --target package_source >/dev/null
 load_build_facts "$work_dir/packer"
-mkdir "$work_dir/unpacked"
-tar -xzf "$work_dir/packer/difference-$version.tar.gz" -C "$work_dir/unpacked"
-source_tree=$work_dir/unpacked/difference-$version
-git -C "$source_tree" rev-parse --git-dir >/dev/null 2>&1 && fail "$source_tree is in a git checkout"
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+tar -xzf "$work_dir/packer/difference-$version.tar.gz" -C "$scratch"
+source_tree=$scratch/difference-$version
+! git -C "$source_tree" rev-parse --git-dir >/dev/null 2>&1 || fail "$source_tree is in a git checkout"
 
 # expect_tests_passed LOG: the last test summary of the log says that every test that ran passed.
 expect_tests_passed() {
@@ -65,10 +67,10 @@ dh_build() {
     fail "dpkg-buildpackage fails: $(tail -n 60 "$log")"
   expect_tests_passed "$log"
   build_dir=$(find "$source_tree" -maxdepth 1 -type d -name 'obj-*')
-  deb=$work_dir/unpacked/difference_${version}-1_$architecture.deb
+  deb=$scratch/difference_${version}-1_$architecture.deb
   [[ -f $deb ]] || fail "dpkg-buildpackage made no $deb"
-  dpkg-deb --extract "$deb" "$work_dir/deb"
-  run_installed "$work_dir/deb/usr/bin/difference" "$build_dir"
+  dpkg-deb --extract "$deb" "$scratch/deb"
+  run_installed "$scratch/deb/usr/bin/difference" "$build_dir"
 }
 
 case $mode in
@@ -110,14 +112,13 @@ case $mode in
         -DCMAKE_INSTALL_PREFIX=/usr -DDIFFERENCE_BUILD_TESTS=ON &&
         cmake --build "$build_dir" -j "$(nproc)" --verbose &&
         (cd "$build_dir" && ctest --output-on-failure --force-new-ctest-process -j "$(nproc)") &&
-        DESTDIR=$work_dir/installed cmake --install "$build_dir"
+        DESTDIR=$scratch/installed cmake --install "$build_dir"
     } >"$log" 2>&1 || fail "the build with Fedora's flags fails: $(tail -n 60 "$log")"
     grep -q -- '-flto=auto .*-fno-lto' <(grep -F 'main.cpp' "$log") ||
       fail "main.cpp is not compiled with -fno-lto after Fedora's -flto=auto"
     expect_tests_passed "$log"
-    run_installed "$work_dir/installed/usr/bin/difference" "$build_dir"
+    run_installed "$scratch/installed/usr/bin/difference" "$build_dir"
     ;;
   *) fail "no such mode: $mode" ;;
 esac
 echo "$mode${3:+ $3}: the source package builds, passes its tests and installs a program that runs"
-rm -rf "$work_dir"
