@@ -11,8 +11,8 @@
 # lives and dies with that namespace, so none outlives the run, however it ends.
 #
 # Unstable is a release in the making: a mirror may serve it with a Release file past its
-# Valid-Until date, which its root alone accepts, and where the mirror gives no unstable root at
-# all (debootstrap fails), that is reported and the check is skipped, exiting 0.
+# Valid-Until date, which its root alone accepts, and where the mirror has no unstable at all (no
+# Release file for debootstrap to fetch), that is reported and the check is skipped, exiting 0.
 #
 # usage: bash .ci/check_debian_release.sh SUITE   (as root, from the top of a git checkout, once
 #        .ci/run has installed debootstrap)
@@ -61,8 +61,9 @@ bootstrap_root() {
   if ! debootstrap --variant=minbase "$suite" "$new_root" "$mirror" >"$log" 2>&1; then
     cat "$new_root/debootstrap/debootstrap.log" >>"$log" 2>/dev/null || true
     tail -n 15 "$log" >&2
-    if $in_the_making; then
-      echo "== SKIPPED: the mirror $mirror gives no $suite root (debootstrap fails; its log is $log)"
+    # debootstrap's words where the mirror has no Release file for the suite.
+    if $in_the_making && grep -q 'Failed getting release file' "$log"; then
+      echo "== SKIPPED: the mirror $mirror gives no $suite root (no Release file; log: $log)"
       skipped=true
       exit 0
     fi

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Builds the source package that package_source makes, unpacked where there is no git, the way a
-# distribution's packagers build it, and checks that its tests pass there and that what it installs
-# runs:
+# Builds the source package SOURCE_PACKAGE that package_source made, unpacked where there is no
+# git, the way a distribution's packagers build it, and checks that its tests pass there and that
+# what it installs runs:
 # - dh: Debian's dh with the minimal debian/ beside this script (Debian's flags with
 #   hardening=+all, build type None, the tests run by dh_auto_test), into a Debian package;
 # - dh-cross ARCHITECTURE: the same, cross-built for a Debian architecture, as dh configures a cross
@@ -11,12 +11,15 @@
 # - fedora-flags: Fedora's CXXFLAGS and LDFLAGS, link-time optimisation among them, as Fedora's
 #   %cmake, %cmake_build, %ctest and %cmake_install run it (RelWithDebInfo, /usr, Unix Makefiles).
 #
-# usage: check_packager_build.sh WORK_DIR MODE [ARCHITECTURE]   (from the top of a git checkout;
-#        WORK_DIR keeps the build's log, and the source is unpacked in the temporary folder)
+# usage: check_packager_build.sh SOURCE_PACKAGE WORK_DIR MODE [ARCHITECTURE]
+#        (SOURCE_PACKAGE is difference-<version>.tar.gz; WORK_DIR keeps the build's log, and the
+#        source is unpacked in the temporary folder)
 set -euo pipefail
 ci=$(cd "$(dirname "$0")" && pwd)
-work_dir=$(realpath -m "$1")
-mode=$2
+source_package=$(realpath "$1")
+work_dir=$(realpath -m "$2")
+mode=$3
+shift 3
 # shellcheck source=lib.sh
 . "$ci/lib.sh"
 # shellcheck source=../facts/load_build_facts.sh
@@ -26,29 +29,34 @@ rm -rf "$work_dir"
 mkdir -p "$work_dir"
 log=$work_dir/build.log
 
-# The source package, from the commit checked out, unpacked outside any git checkout.
-cmake --preset release -B "$work_dir/packer" >/dev/null
-cmake --build "$work_dir/packer" --target package_source >/dev/null
-load_build_facts "$work_dir/packer"
+# The source package, unpacked outside any git checkout.
+version=$(basename "$source_package" .tar.gz)
+version=${version#difference-}
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
-tar -xzf "$work_dir/packer/difference-$version.tar.gz" -C "$scratch"
+tar -xzf "$source_package" -C "$scratch"
 source_tree=$scratch/difference-$version
-! git -C "$source_tree" rev-parse --git-dir >/dev/null 2>&1 || fail "$source_tree is in a git checkout"
+[[ -f $source_tree/CMakeLists.txt ]] || fail "$source_package holds no difference-$version/"
+! git -C "$source_tree" rev-parse --git-dir >/dev/null 2>&1 ||
+  fail "$source_tree is in a git checkout"
 
-# expect_tests_passed LOG: the last test summary of the log says that every test that ran passed.
+# expect_tests_passed LOG: a test summary of the log says that every test that ran passed, and none
+# says otherwise.
 expect_tests_passed() {
-  grep -q '^100% tests passed, 0 tests failed out of [1-9]' "$1" ||
+  if grep -Eq '^[0-9]+% tests passed, [1-9][0-9]* tests failed' "$1" ||
+    ! grep -q '^100% tests passed, 0 tests failed out of [1-9]' "$1"; then
     fail "not every test passed: $(grep -E 'tests passed|FAILED|Failed|Not Run' "$1" | tail -n 20)"
+  fi
   grep -E '^100% tests passed' "$1" | tail -n 1
 }
 
-# run_packed PROGRAM BUILD_DIR: the installed program prints its line, run as the build runs its
-# programs, behind its emulator if it has one.
+# run_installed PROGRAM BUILD_DIR: the installed program prints the build's line, run as the
+# build runs its programs, behind its emulator if it has one.
 run_installed() {
-  local output
+  local output expected
   output=$(load_build_facts "$2" && sh "$run_on_target" "$1") || fail "$1 fails"
-  [[ $output == "$expected_output" ]] || fail "$1 printed [$output]"
+  expected=$(load_build_facts "$2" && echo "$expected_output")
+  [[ $output == "$expected" ]] || fail "$1 printed [$output], not [$expected]"
   echo "$1 prints $output"
 }
 
@@ -78,7 +86,7 @@ case $mode in
     dh_build
     ;;
   dh-cross)
-    architecture=${3:?"usage: check_packager_build.sh WORK_DIR dh-cross ARCHITECTURE"}
+    architecture=${1:?"dh-cross wants an ARCHITECTURE"}
     dh_build "$architecture"
     # Configured as dh configures it, with an emulator that cannot start.
     machine=$(load_build_facts "$(find "$source_tree" -maxdepth 1 -type d -name 'obj-*')" &&
@@ -114,11 +122,13 @@ case $mode in
         (cd "$build_dir" && ctest --output-on-failure --force-new-ctest-process -j "$(nproc)") &&
         DESTDIR=$scratch/installed cmake --install "$build_dir"
     } >"$log" 2>&1 || fail "the build with Fedora's flags fails: $(tail -n 60 "$log")"
-    grep -q -- '-flto=auto .*-fno-lto' <(grep -F 'main.cpp' "$log") ||
-      fail "main.cpp is not compiled with -fno-lto after Fedora's -flto=auto"
+    for source in src/main.cpp src/subtract.cpp; do
+      grep -q -- '-flto=auto .*-fno-lto .*'"$source" "$log" ||
+        fail "$source is not compiled with -fno-lto after Fedora's -flto=auto"
+    done
     expect_tests_passed "$log"
     run_installed "$scratch/installed/usr/bin/difference" "$build_dir"
     ;;
   *) fail "no such mode: $mode" ;;
 esac
-echo "$mode${3:+ $3}: the source package builds, passes its tests and installs a program that runs"
+echo "$mode${1:+ $1}: the source package builds, passes its tests and installs a program that runs"

@@ -28,7 +28,7 @@ second_build=$second_source/build/$configure_preset
 remove_clone() {
   if [[ -f "$second_build/build_facts.sh" ]]; then
     (load_build_facts "$second_build" && if [[ -n "${wine_home:-}" ]]; then
-      sh run/with_wine_prefix.sh "$wine_home" wineserver --wait
+      sh run/with_wine_prefix.sh "$wine_home" "$wine_server" --wait
     fi)
   fi
   rm -rf "$other"

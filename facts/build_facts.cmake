@@ -4,8 +4,9 @@
 # that they need (the version, the machine's names, the runner, fortification, the tools) from
 # build_facts.sh, which difference_write_build_facts() writes into the build folder. Each is
 # worked out here, once, from what CMake and the machine table know, the first time any is asked
-# for, and kept in global properties: this module sets no variable of the directory that asks,
-# but the one that it is asked to set.
+# for, and kept in global properties: this module sets no normal variable of the directory that
+# asks, but the one that it is asked to set (the tools that it looks for are cache entries, as
+# find_program leaves them).
 include_guard(GLOBAL)
 include(${CMAKE_CURRENT_LIST_DIR}/../toolchains/linux_machines.cmake)
 
@@ -31,6 +32,8 @@ include(${CMAKE_CURRENT_LIST_DIR}/../toolchains/linux_machines.cmake)
 #                         behind the build's emulator, if any, without the caller's preloads
 #   stderr_shared_with_emulator
 #                         1 where the emulator may write to the program's standard error, else 0
+#   wine_server           Wine's server program, if Wine runs the build's programs (beside wine, or
+#                         where Debian keeps it, in /usr/lib/wine)
 #   wine_home             the folder in which Wine keeps its home and prefix for the build, if Wine
 #                         runs its programs
 #   fallback_time         the packages' time stamp outside a git checkout, in seconds since 1970
@@ -42,7 +45,8 @@ include(${CMAKE_CURRENT_LIST_DIR}/../toolchains/linux_machines.cmake)
 set(difference_build_fact_names version description expected_output line_end machine
   machine_known debian_architecture rpm_architecture portable_linkage package_generators
   fortified_condition emulator programs_cannot_run run_on_target stderr_shared_with_emulator
-  wine_home fallback_time program_install_dir documentation_install_dir valgrind wrestool)
+  wine_server wine_home fallback_time program_install_dir documentation_install_dir valgrind
+  wrestool)
 
 # difference_build_fact(NAME OUTPUT_VARIABLE) sets OUTPUT_VARIABLE to the fact NAME.
 function(difference_build_fact name output_variable)
@@ -137,6 +141,7 @@ function(_difference_work_out_build_facts)
     endif()
   endif()
   set(wine_home "")
+  set(wine_server "")
   set(stderr_shared_with_emulator 0)
   set(emulator_name "")
   set(runner ${emulator})
@@ -148,6 +153,14 @@ function(_difference_work_out_build_facts)
     set(wine_home ${PROJECT_BINARY_DIR}/wine-home)
     file(MAKE_DIRECTORY ${wine_home})
     set(runner sh ${PROJECT_SOURCE_DIR}/run/with_wine_prefix.sh ${wine_home} ${emulator})
+    get_filename_component(wine_folder "${emulator_program}" DIRECTORY)
+    find_program(WINESERVER_EXECUTABLE wineserver HINTS ${wine_folder} PATHS /usr/lib/wine
+      NO_CMAKE_FIND_ROOT_PATH)
+    if(NOT WINESERVER_EXECUTABLE)
+      message(FATAL_ERROR "wineserver not found beside ${emulator_program} or in /usr/lib/wine: "
+        "install Debian's wine")
+    endif()
+    set(wine_server ${WINESERVER_EXECUTABLE})
     # Wine's debug channels are off, but what Wine says outside them (that it made a prefix, say)
     # goes to the program's standard error.
     set(stderr_shared_with_emulator 1)

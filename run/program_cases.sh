@@ -81,8 +81,10 @@ fail_run() {
 # A run's exit status against the one expected, and a file's bytes against those of another.
 expect_status() {
   case $1 in
-    124 | 137) [ "$1" -eq "$2" ] || fail_run "exit status $1, expected $2: the run did not end" \
+    124) [ "$1" -eq "$2" ] || fail_run "exit status $1, expected $2: the run did not end" \
       "within the time limit of $time_limit s, and timeout stopped it" ;;
+    137) [ "$1" -eq "$2" ] || fail_run "exit status $1, expected $2: the run was killed, as" \
+      "timeout kills one that outlasts its time limit of $time_limit s by 5 s" ;;
   esac
   [ "$1" -eq "$2" ] || fail_run "exit status $1, expected $2"
 }

@@ -5,17 +5,17 @@
 # the first of them and end it after the last; cpack's check of the Windows package does the same,
 # unless a server is up already.
 #
-# usage: wine_server.sh start WINE_HOME WINE   (sets up the prefix if it is new, then prints
-#                                               "started", or "running" where a server is up)
-#        wine_server.sh stop WINE_HOME WINE
+# usage: wine_server.sh start WINE_HOME WINE WINESERVER   (sets up the prefix if it is new, then
+#                                    prints "started", or "running" where a server is up already)
+#        wine_server.sh stop WINE_HOME WINE WINESERVER      (ends the server, if one is up)
 set -u
 # Like the programs, the server runs without the caller's preloaded libraries (fakeroot's).
 unset LD_PRELOAD
 action=$1
 wine_home=$2
 wine=$3
+wineserver=$4
 with_prefix="$(dirname "$0")/with_wine_prefix.sh"
-wineserver=$(dirname "$wine")/wineserver
 case $action in
   start)
     if [ ! -d "$wine_home/prefix" ]; then
@@ -43,10 +43,11 @@ case $action in
     esac
     ;;
   stop)
-    sh "$with_prefix" "$wine_home" "$wineserver" --kill
+    # wineserver --kill fails where no server is up, which leaves nothing to end.
+    sh "$with_prefix" "$wine_home" "$wineserver" --kill 2>/dev/null || true
     ;;
   *)
-    echo "usage: wine_server.sh start|stop WINE_HOME WINE" >&2
+    echo "usage: wine_server.sh start|stop WINE_HOME WINE WINESERVER" >&2
     exit 2
     ;;
 esac

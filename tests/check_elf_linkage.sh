@@ -46,8 +46,8 @@ if [[ -n "$fortified" ]]; then
     fortified=yes
   elif [[ "$fortify_promised" == yes ]]; then
     fail "the build's flags turn the C library's checked calls off (_FORTIFY_SOURCE level" \
-      "$level, as the compiler sees it: a -D_FORTIFY_SOURCE=0, -U_FORTIFY_SOURCE or no" \
-      "optimisation among the builder's CPPFLAGS or CXXFLAGS?), which this configuration promises"
+      "$level, as the compiler sees it: a -D_FORTIFY_SOURCE=0 or no optimisation among the" \
+      "builder's CPPFLAGS or CXXFLAGS?), which this configuration promises"
   else
     fortified=no
   fi

@@ -2,8 +2,8 @@
 # Packs a build folder on a PATH that lacks one of the tools that make a package, and checks that
 # cpack stops before it makes anything, with one message that names the missing tool and the
 # Debian package that brings it: a machine without dpkg (an RPM system), or without dpkg-dev, or
-# without rpmbuild or rpm2archive, or without tar. Where a tool that a case keeps is not installed, the check says
-# so with the exit status 77 that CTest counts as skipped.
+# without rpmbuild or rpm2archive, or without tar. Where a tool that a case keeps is not
+# installed, the check says so with the exit status 77 that CTest counts as skipped.
 #
 # usage: check_missing_packaging_tool.sh BUILD_DIR
 set -u -o pipefail

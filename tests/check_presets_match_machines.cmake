@@ -4,8 +4,8 @@
 # toolchain, with the tests) and linux-<machine>-release that inherits linux-cross-release (the
 # same toolchain, without them), each setting DIFFERENCE_LINUX_MACHINE to the machine, their build
 # presets, the test preset linux-<machine>-cross, the package preset linux-<machine>-package, and
-# the two workflows; and the presets name no machine that the table lacks. Each disagreement names
-# its machine.
+# the two workflows, the package preset and workflow configuring linux-<machine>-release; and the
+# presets name no machine that the table lacks. Each disagreement names its machine.
 #
 # usage: cmake -D presets=CMakePresets.json -D machines=toolchains/linux_machines.cmake
 #          -P check_presets_match_machines.cmake
@@ -89,6 +89,30 @@ foreach(index RANGE ${last})
         "not ${toolchain_preset}")
     endif()
   endif()
+endforeach()
+
+# A machine's packages are made from the build without the tests: its package preset and its
+# package workflow configure linux-<machine>-release.
+foreach(kind IN ITEMS package workflow)
+  string(JSON count LENGTH "${json}" ${kind}Presets)
+  math(EXPR last "${count} - 1")
+  foreach(index RANGE ${last})
+    string(JSON name GET "${json}" ${kind}Presets ${index} name)
+    if(NOT name IN_LIST ${kind}_names OR NOT name MATCHES "^linux-(.+)-package$")
+      continue()
+    endif()
+    set(machine ${CMAKE_MATCH_1})
+    if(kind STREQUAL "package")
+      string(JSON configured ERROR_VARIABLE none GET "${json}" ${kind}Presets ${index}
+        configurePreset)
+    else()
+      string(JSON configured ERROR_VARIABLE none GET "${json}" ${kind}Presets ${index} steps 0 name)
+    endif()
+    if(NOT configured STREQUAL "linux-${machine}-release")
+      string(APPEND problems "\n  ${machine}: the ${kind} preset ${name} configures "
+        "[${configured}], not linux-${machine}-release")
+    endif()
+  endforeach()
 endforeach()
 
 if(NOT problems STREQUAL "")

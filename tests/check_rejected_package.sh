@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Runs cpack's check of a packed program (the build's run_packed_program.cmake) on tarballs that
-# must not be kept, and checks that each is deleted with its checksum file, both where cpack made it
-# and where cpack copies it to, and that the check fails naming the package and why: one that
-# cannot be unpacked, one without the program, one whose program prints the wrong line, and one
-# whose program never ends, which must fail within its time limit. A tarball of the build's own
-# program, checked the same way, must be kept.
+# must not be kept, and checks that each is deleted, both where cpack made it and where cpack copies
+# it to, with the checksum file there, and that the check fails naming the package and why: one
+# that cannot be unpacked, one without the program, one whose program prints the wrong line, one
+# whose program never ends, which must fail within its time limit, and one whose program cannot
+# run here (as in a cross build without an emulator). A tarball of the build's own program,
+# checked the same way, must be kept.
 #
 # usage: check_rejected_package.sh BUILD_DIR   (a native Linux build)
 set -u -o pipefail
@@ -28,6 +29,7 @@ printf '#!/bin/sh\nexec sleep 600\n' >"$scratch/never-ends"
 chmod +x "$scratch/prints-9" "$scratch/never-ends"
 
 timed_out="did not end within the time limit of $time_limit s"
+no_emulator="a stand-in for a cross build's missing emulator"
 # case name, what the tarball holds (not-an-archive, or the program: none or a file), what the
 # check must say after naming the package, or "kept"
 cases=(
@@ -35,6 +37,7 @@ cases=(
   "no program|none|it holds no $top/bin/difference"
   "a wrong line|$scratch/prints-9|its program fails the case no_arguments"
   "no end|$scratch/never-ends|its program fails the case no_arguments: *$timed_out"
+  "no emulator|$program|its program cannot run here: $no_emulator"
   "the build's program|$program|kept"
 )
 for case in "${cases[@]}"; do
@@ -51,10 +54,12 @@ for case in "${cases[@]}"; do
   cp "$staged/$name" "$output/"
   (cd "$output" && sha256sum "$name" >"$name.sha256")
   started=$SECONDS
+  stand_in=()
+  [[ $check_name != "no emulator" ]] || stand_in=(-D "programs_cannot_run=$no_emulator")
   "$cmake" -D CPACK_GENERATOR=TGZ -D "CPACK_PACKAGE_FILES=$staged/$name" \
     -D "CPACK_TOPLEVEL_DIRECTORY=$staged" -D "CPACK_OUTPUT_FILE_PREFIX=$output" \
-    -D program_time_limit=$time_limit -P "$build_dir/packaging/run_packed_program.cmake" \
-    >"$scratch/log" 2>&1
+    -D program_time_limit=$time_limit "${stand_in[@]}" \
+    -P "$build_dir/packaging/run_packed_program.cmake" >"$scratch/log" 2>&1
   status=$?
   message=$(tr -s ' \n' '  ' <"$scratch/log")
   if [[ $expected == kept ]]; then

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# PID 1 of the mount and PID namespaces that check_debian_release.sh makes, run from the clone staged in
-# ROOT, with the host's tools: mounts what a system needs in ROOT, makes it the root with
+# PID 1 of the mount and PID namespaces that check_debian_release.sh makes, run from the clone
+# staged in ROOT, with the host's tools: mounts what a system needs in ROOT, makes it the root with
 # pivot_root, and runs that clone's follow_readme.sh, with the remaining arguments.
 #
 # usage: enter_root.sh ROOT STAGED_CLONE ARGUMENT...   (STAGED_CLONE as the root will see it)

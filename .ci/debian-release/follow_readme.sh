@@ -2,8 +2,8 @@
 # Run as root inside the minimal Debian system that enter_root.sh entered: adds USER_NAME, who may
 # use sudo without a password, hands it the clone, and follows the clone's README.md as that user
 # with umask 002: every prerequisite line in the README's order, its build line (which must print
-# the program's line), then each COMMAND. A prerequisite line whose packages the mirror answers 404 for is reported
-# and skipped, and named again at the end; any other failure fails the run.
+# the program's line), then each COMMAND. A prerequisite line whose packages the mirror answers
+# 404 for is reported and skipped, and named again at the end; any other failure fails the run.
 #
 # usage: follow_readme.sh STAGED_CLONE USER_NAME PREFERRED_UID COMMAND...
 set -euo pipefail
