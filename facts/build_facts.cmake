@@ -33,7 +33,7 @@ include(${CMAKE_CURRENT_LIST_DIR}/../toolchains/linux_machines.cmake)
 #   stderr_shared_with_emulator
 #                         1 where the emulator may write to the program's standard error, else 0
 #   wine_server           Wine's server program, if Wine runs the build's programs (beside wine, or
-#                         where Debian keeps it, in /usr/lib/wine)
+#                         in Wine's folder of the machine's libraries)
 #   wine_home             the folder in which Wine keeps its home and prefix for the build, if Wine
 #                         runs its programs
 #   fallback_time         the packages' time stamp outside a git checkout, in seconds since 1970
@@ -153,12 +153,15 @@ function(_difference_work_out_build_facts)
     set(wine_home ${PROJECT_BINARY_DIR}/wine-home)
     file(MAKE_DIRECTORY ${wine_home})
     set(runner sh ${PROJECT_SOURCE_DIR}/run/with_wine_prefix.sh ${wine_home} ${emulator})
+    # Debian 13 has it beside wine, and newer Debian only in Wine's folder of the machine's
+    # libraries, /usr/lib/<triple>/wine.
     get_filename_component(wine_folder "${emulator_program}" DIRECTORY)
-    find_program(WINESERVER_EXECUTABLE wineserver HINTS ${wine_folder} PATHS /usr/lib/wine
-      NO_CMAKE_FIND_ROOT_PATH)
+    file(GLOB wine_library_folders LIST_DIRECTORIES true /usr/lib/wine /usr/lib/*/wine)
+    find_program(WINESERVER_EXECUTABLE wineserver HINTS ${wine_folder}
+      PATHS ${wine_library_folders} NO_CMAKE_FIND_ROOT_PATH)
     if(NOT WINESERVER_EXECUTABLE)
-      message(FATAL_ERROR "wineserver not found beside ${emulator_program} or in /usr/lib/wine: "
-        "install Debian's wine")
+      message(FATAL_ERROR "wineserver not found beside ${emulator_program} or in /usr/lib, "
+        "which runs the programs of this build with wine: install Debian's wine")
     endif()
     set(wine_server ${WINESERVER_EXECUTABLE})
     # Wine's debug channels are off, but what Wine says outside them (that it made a prefix, say)
