@@ -41,13 +41,15 @@ source_tree=$scratch/difference-$version
   fail "$source_tree is in a git checkout"
 
 # expect_tests_passed LOG: a test summary of the log says that every test that ran passed, and none
-# says otherwise.
+# says otherwise; and no compiler warned that _FORTIFY_SOURCE was defined twice.
 expect_tests_passed() {
   if grep -Eq '^[0-9]+% tests passed, [1-9][0-9]* tests failed' "$1" ||
     ! grep -q '^100% tests passed, 0 tests failed out of [1-9]' "$1"; then
     fail "not every test passed: $(grep -E 'tests passed|FAILED|Failed|Not Run' "$1" | tail -n 20)"
   fi
   grep -E '^100% tests passed' "$1" | tail -n 1
+  # A level of checked calls that the builder's flags set stands, and is not defined twice.
+  ! grep -E "_FORTIFY_SOURCE[\"']( macro)? redefined" "$1" || fail "_FORTIFY_SOURCE is defined twice"
 }
 
 # run_installed PROGRAM BUILD_DIR: the installed program prints the build's line, run as the
