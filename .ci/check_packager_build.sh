@@ -107,8 +107,8 @@ case $mode in
     echo "without an emulator: every test that ran passed, and $skipped said why they skipped"
     ;;
   fedora-flags)
-    # Fedora's default flags for C++ (redhat-rpm-config), less its compiler specs files and the
-    # options that its annobin plugin needs, which Debian has not.
+    # Fedora's default flags for C++ (redhat-rpm-config), less the GCC driver files that it names
+    # by their paths and the options of its annobin plugin, neither of which Debian has.
     export CXXFLAGS="-O2 -flto=auto -ffat-lto-objects -fexceptions -g -grecord-gcc-switches -pipe \
 -Wall -Werror=format-security -Wp,-U_FORTIFY_SOURCE,-D_FORTIFY_SOURCE=3 -Wp,-D_GLIBCXX_ASSERTIONS \
 -fstack-protector-strong -m64 -march=x86-64 -mtune=generic -fasynchronous-unwind-tables \

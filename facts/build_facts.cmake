@@ -30,8 +30,9 @@ include(${CMAKE_CURRENT_LIST_DIR}/../toolchains/linux_machines.cmake)
 #   programs_cannot_run   why the build's programs cannot run here (no emulator), or nothing
 #   run_on_target         the script that runs a program of the build here, with its arguments:
 #                         behind the build's emulator, if any, without the caller's preloads
-#   stderr_shared_with_emulator
-#                         1 where the emulator may write to the program's standard error, else 0
+#   program_case_options  the options of run/program_cases.sh for the build's programs:
+#                         --emulator-shares-stderr where the emulator may write to the program's
+#                         standard error
 #   wine_server           Wine's server program, if Wine runs the build's programs (beside wine, or
 #                         in Wine's folder of the machine's libraries)
 #   wine_home             the folder in which Wine keeps its home and prefix for the build, if Wine
@@ -44,7 +45,7 @@ include(${CMAKE_CURRENT_LIST_DIR}/../toolchains/linux_machines.cmake)
 #   wrestool              wrestool, which reads a Windows program's resources, in a MinGW build
 set(difference_build_fact_names version description expected_output line_end machine
   machine_known debian_architecture rpm_architecture portable_linkage package_generators
-  fortified_condition emulator programs_cannot_run run_on_target stderr_shared_with_emulator
+  fortified_condition emulator programs_cannot_run run_on_target program_case_options
   wine_server wine_home fallback_time program_install_dir documentation_install_dir valgrind
   wrestool)
 
@@ -142,7 +143,7 @@ function(_difference_work_out_build_facts)
   endif()
   set(wine_home "")
   set(wine_server "")
-  set(stderr_shared_with_emulator 0)
+  set(program_case_options "")
   set(emulator_name "")
   set(runner ${emulator})
   if(emulator)
@@ -166,7 +167,7 @@ function(_difference_work_out_build_facts)
     set(wine_server ${WINESERVER_EXECUTABLE})
     # Wine's debug channels are off, but what Wine says outside them (that it made a prefix, say)
     # goes to the program's standard error.
-    set(stderr_shared_with_emulator 1)
+    set(program_case_options --emulator-shares-stderr)
   endif()
   difference_shell_words(runner_words ${runner})
   set(run_on_target ${PROJECT_BINARY_DIR}/run_on_target.sh)
@@ -197,8 +198,8 @@ function(difference_write_build_facts)
   if(TARGET fortification_probe)
     set(fortification_probe $<TARGET_OBJECTS:fortification_probe>)
   endif()
-  foreach(name IN ITEMS program fortification_probe PROJECT_SOURCE_DIR PROJECT_BINARY_DIR CMAKE_COMMAND
-      CMAKE_CPACK_COMMAND CMAKE_LINKER CMAKE_READELF CMAKE_OBJDUMP CMAKE_OBJCOPY)
+  foreach(name IN ITEMS program fortification_probe PROJECT_SOURCE_DIR PROJECT_BINARY_DIR
+      CMAKE_COMMAND CMAKE_CPACK_COMMAND CMAKE_LINKER CMAKE_READELF CMAKE_OBJDUMP CMAKE_OBJCOPY)
     difference_shell_words(${name}_quoted "${${name}}")
   endforeach()
 
