@@ -22,7 +22,7 @@ rm -rf "$build_dir"
 cmake -S . -B "$build_dir" -G "Ninja Multi-Config" \
   -DCMAKE_CONFIGURATION_TYPES="$(echo "$configs" | tr ' ' ';')" -DCMAKE_EXPORT_COMPILE_COMMANDS=ON \
   --toolchain toolchains/clang-cl-msvc-configure-only.cmake -DDIFFERENCE_BUILD_TESTS=ON >/dev/null
-load_build_facts "$build_dir"
+load_build_facts "$build_dir/Release"
 
 # One line per C or C++ object: its configuration, the object, the runtime options it is compiled
 # with and, last, whether it is compiled without time stamps. Resource scripts are compiled by

@@ -43,10 +43,9 @@ later=(env TZ=Asia/Kathmandu faketime +289days)
   "${later[@]}" cmake --build --preset "$configure_preset" >/dev/null)
 (umask 022 && cd "$second_source" && "${later[@]}" cpack --preset "$package_preset" >/dev/null)
 
-# The packages and checksum files that cpack made in a folder, one a line.
+# Every file that cpack made in a folder, whatever its kind of package, one a line.
 packages_in() {
-  (cd "$1" && find . -maxdepth 1 -type f \( -name '*.zip' -o -name '*.tar.gz' -o -name '*.deb' \
-    -o -name '*.rpm' -o -name '*.sha256' \) | sed 's|^\./||' | sort)
+  (cd "$1" && find . -maxdepth 1 -type f | sed 's|^\./||' | sort)
 }
 files=$(packages_in "$first")
 [[ -n "$files" ]] || fail "no packages in $first"

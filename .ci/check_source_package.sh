@@ -70,12 +70,12 @@ sleep 1
 cmp "$build_dir/$tarball" "$other_root/another-clone-with-a-longer-path/build/release/$tarball" ||
   fail "two clones make different source packages"
 
-# Unpacked, without git: the README's build line, and packages dated as those made outside git.
+# Unpacked, without git: the README's build line, and packages dated as those made outside git,
+# 1990-01-01 00:00:00 UTC.
 output=$(cd "$unpacked" && cmake --preset release >/dev/null &&
   cmake --build --preset release >/dev/null && ./build/release/difference)
 [[ "$output" == "$expected_output" ]] || fail "the unpacked source's program printed [$output]"
-bash tests/check_linux_packages.sh --pack "$unpacked/build/release" "$work_dir/packages" \
-  "$fallback_time"
+bash tests/check_linux_packages.sh --pack "$unpacked/build/release" "$work_dir/packages" 631152000
 if (cd "$unpacked" && cmake --build --preset release --target package_source) \
     >"$work_dir/no-git.log" 2>&1; then
   fail "package_source packs a tree that is no git checkout"

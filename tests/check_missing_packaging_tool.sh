@@ -5,7 +5,7 @@
 # without rpmbuild or rpm2archive, or without tar. Where a tool that a case keeps is not
 # installed, the check says so with the exit status 77 that CTest counts as skipped.
 #
-# usage: check_missing_packaging_tool.sh BUILD_DIR
+# usage: check_missing_packaging_tool.sh FACTS_DIR   (the folder of the build's facts)
 set -u -o pipefail
 # shellcheck source=common.sh
 . "$(dirname "$0")/common.sh"
@@ -31,8 +31,8 @@ for case in "${cases[@]}"; do
     fi
     ln -s "$(command -v "$tool")" "$bin/$tool"
   done
-  if PATH=$bin "$cpack" --config "$build_dir/CPackConfig.cmake" -G "$generator" -B "$out" \
-      >"$scratch/log" 2>&1; then
+  if PATH=$bin "$cpack" --config "$build_dir/CPackConfig.cmake" ${config:+-C "$config"} \
+      -G "$generator" -B "$out" >"$scratch/log" 2>&1; then
     fail "cpack -G $generator packs without $missing"
   fi
   expected="$missing not found, which makes the $generator package: install Debian's $debian_package"

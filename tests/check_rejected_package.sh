@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Runs cpack's check of a packed program (the build's run_packed_program.cmake) on tarballs that
+# Runs cpack's check of a packed program (packaging/run_packed_program.cmake, with the build's
+# CPack settings) on tarballs that
 # must not be kept, and checks that each is deleted, both where cpack made it and where cpack copies
 # it to, with the checksum file there, and that the check fails naming the package and why: one
 # that cannot be unpacked, one without the program, one whose program prints the wrong line, one
@@ -7,7 +8,7 @@
 # run here (as in a cross build without an emulator). A tarball of the build's own program,
 # checked the same way, must be kept.
 #
-# usage: check_rejected_package.sh BUILD_DIR   (a native Linux build)
+# usage: check_rejected_package.sh FACTS_DIR   (the folder of a native Linux build's facts)
 set -u -o pipefail
 # shellcheck source=common.sh
 . "$(dirname "$0")/common.sh"
@@ -20,10 +21,21 @@ name=$top.tar.gz
 # A tarball of the package's layout whose program is the file PROGRAM, or none.
 tarball_with() {
   rm -rf "$scratch/tree"
-  mkdir -p "$scratch/tree/$top/bin"
-  [[ -z $1 ]] || cp "$1" "$scratch/tree/$top/bin/difference"
+  mkdir -p "$scratch/tree/$top/$(dirname "$program_path")"
+  [[ -z $1 ]] || cp "$1" "$scratch/tree/$top/$program_path"
   tar -czf "$2" -C "$scratch/tree" "$top"
 }
+cat >"$scratch/check_packed_program.cmake" <<CMAKE
+include("\${cpack_config}")
+set(CPACK_GENERATOR TGZ)
+set(CPACK_PACKAGE_FILES "\${package}")
+set(CPACK_TOPLEVEL_DIRECTORY "\${staged}")
+set(CPACK_OUTPUT_FILE_PREFIX "\${output}")
+if(NOT cannot_run STREQUAL "")
+  set(CPACK_DIFFERENCE_PROGRAMS_CANNOT_RUN "\${cannot_run}")
+endif()
+include("$source_dir/packaging/run_packed_program.cmake")
+CMAKE
 printf '#!/bin/sh\necho 9\n' >"$scratch/prints-9"
 printf '#!/bin/sh\nexec sleep 600\n' >"$scratch/never-ends"
 chmod +x "$scratch/prints-9" "$scratch/never-ends"
@@ -34,7 +46,7 @@ no_emulator="a stand-in for a cross build's missing emulator"
 # check must say after naming the package, or "kept"
 cases=(
   "not an archive|not-an-archive|it cannot be unpacked"
-  "no program|none|it holds no $top/bin/difference"
+  "no program|none|it holds no $top/$program_path"
   "a wrong line|$scratch/prints-9|its program fails the case no_arguments"
   "no end|$scratch/never-ends|its program fails the case no_arguments: *$timed_out"
   "no emulator|$program|its program cannot run here: $no_emulator"
@@ -54,12 +66,13 @@ for case in "${cases[@]}"; do
   cp "$staged/$name" "$output/"
   (cd "$output" && sha256sum "$name" >"$name.sha256")
   started=$SECONDS
-  stand_in=()
-  [[ $check_name != "no emulator" ]] || stand_in=(-D "programs_cannot_run=$no_emulator")
-  "$cmake" -D CPACK_GENERATOR=TGZ -D "CPACK_PACKAGE_FILES=$staged/$name" \
-    -D "CPACK_TOPLEVEL_DIRECTORY=$staged" -D "CPACK_OUTPUT_FILE_PREFIX=$output" \
-    -D program_time_limit=$time_limit "${stand_in[@]}" \
-    -P "$build_dir/packaging/run_packed_program.cmake" >"$scratch/log" 2>&1
+  # The check as cpack runs it once it has made the tarball: with the build's CPack settings, and
+  # what cpack sets for the packages that it made.
+  cannot_run=""
+  [[ $check_name != "no emulator" ]] || cannot_run=$no_emulator
+  "$cmake" -D "cpack_config=$build_dir/CPackConfig.cmake" -D "package=$staged/$name" \
+    -D "staged=$staged" -D "output=$output" -D "cannot_run=$cannot_run" \
+    -D program_time_limit=$time_limit -P "$scratch/check_packed_program.cmake" >"$scratch/log" 2>&1
   status=$?
   message=$(tr -s ' \n' '  ' <"$scratch/log")
   if [[ $expected == kept ]]; then

@@ -24,7 +24,7 @@ make_scratch
 unzip -q "$package_dir/$zip" -d "$scratch" || fail "cannot unpack $zip"
 program=$scratch/$top/difference.exe
 
-bash "$tests/check_pe_image.sh" "$build_dir" "$program" --stripped || exit 1
+bash "$tests/check_pe_image.sh" "$facts_dir" "$program" --stripped || exit 1
 python3 "$tests/check_version_resource.py" "$wrestool" "$program" "$version" "$description" \
   >/dev/null || exit 1
 cmp -s "$scratch/$top/README.md" "$source_dir/README.md" || fail "the packaged README.md differs"

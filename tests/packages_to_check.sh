@@ -1,15 +1,16 @@
-# Sourced by the package checks, after common.sh, with their arguments: [--pack] BUILD_DIR
-# PACKAGE_DIR, and then the check's own. Reads the build folder's facts, sets package_dir, and
-# leaves the check's own arguments in "$@". Given --pack, the build folder is first packed into
-# PACKAGE_DIR, emptied beforehand, as a release is packed: by root, or as root under fakeroot,
-# with umask 022.
+# Sourced by the package checks, after common.sh, with their arguments: [--pack] FACTS_DIR
+# PACKAGE_DIR, and then the check's own. Reads the build's facts from FACTS_DIR (the build folder,
+# or its configuration's folder in a build of several), sets package_dir, and leaves the check's own
+# arguments in "$@". Given --pack, that configuration is first packed into PACKAGE_DIR, emptied
+# beforehand, as a release is packed: by root, or as root under fakeroot, with umask 022.
 # shellcheck shell=bash
 pack=false
 if [[ $1 == --pack ]]; then
   pack=true
   shift
 fi
-load_build_facts "$1"
+facts_dir=$1
+load_build_facts "$facts_dir"
 package_dir=$2
 shift 2
 
@@ -23,9 +24,9 @@ if $pack; then
       fail "fakeroot not found, which packs as root: install Debian's fakeroot"
     as_root=(fakeroot)
   fi
-  # shellcheck disable=SC2154 # cpack and build_dir are among the facts that load_build_facts read
-  (umask 022 && "${as_root[@]}" "$cpack" --config "$build_dir/CPackConfig.cmake" -B "$package_dir") \
-    >"$log" 2>&1 || fail "cpack failed: $(cat "$log")"
+  # shellcheck disable=SC2154 # cpack, build_dir and config are facts that load_build_facts read
+  (umask 022 && "${as_root[@]}" "$cpack" --config "$build_dir/CPackConfig.cmake" \
+    ${config:+-C "$config"} -B "$package_dir") >"$log" 2>&1 || fail "cpack failed: $(cat "$log")"
 fi
 
 # expect_package FILE: the package FILE is in the package folder, and its FILE.sha256 beside it

@@ -3,12 +3,8 @@
 # anywhere, at any time.
 
 # The components of each package.
-set(components_ZIP "@package_components_ZIP@")
-set(components_TGZ "@package_components_TGZ@")
-set(components_DEB "@package_components_DEB@")
-set(components_RPM "@package_components_RPM@")
-if(NOT components_${CPACK_GENERATOR} STREQUAL "")
-  set(CPACK_COMPONENTS_ALL ${components_${CPACK_GENERATOR}})
+if(DEFINED CPACK_DIFFERENCE_COMPONENTS_${CPACK_GENERATOR})
+  set(CPACK_COMPONENTS_ALL ${CPACK_DIFFERENCE_COMPONENTS_${CPACK_GENERATOR}})
 endif()
 # Archives unpack into one folder of their own; a system's package's files go where they belong.
 if(CPACK_GENERATOR MATCHES "^(DEB|RPM)$")
@@ -20,7 +16,8 @@ endif()
 # no dpkg) is told which it lacks. cpack runs some itself (dpkg-shlibdeps, file, rpmbuild); this
 # file, and the scripts that cpack runs after packing, run the others as tool_<name>.
 set(tools_TGZ "tar=tar" "gzip=gzip")
-set(tools_DEB "dpkg=dpkg" "dpkg-query=dpkg" "dpkg-deb=dpkg" "dpkg-shlibdeps=dpkg-dev" "file=file")
+set(tools_DEB "dpkg=dpkg" "dpkg-query=dpkg" "dpkg-deb=dpkg" "dpkg-shlibdeps=dpkg-dev" "file=file"
+  "gzip=gzip")
 set(tools_RPM "rpmbuild=rpm" "rpm2archive=rpm2cpio" "tail=coreutils")
 foreach(tool IN LISTS tools_${CPACK_GENERATOR})
   string(REPLACE "=" ";" tool "${tool}")
@@ -73,10 +70,10 @@ endif()
 # Every time stamp in a package is the time of the last commit; a SOURCE_DATE_EPOCH that the
 # builder sets wins. Outside a git checkout (a source tarball) the time is a fixed one.
 if(NOT DEFINED ENV{SOURCE_DATE_EPOCH})
-  set(epoch @fallback_time@)
+  set(epoch ${CPACK_DIFFERENCE_FALLBACK_TIME})
   find_program(GIT_EXECUTABLE git)
-  if(GIT_EXECUTABLE AND EXISTS "@PROJECT_SOURCE_DIR@/.git")
-    execute_process(COMMAND "${GIT_EXECUTABLE}" -C "@PROJECT_SOURCE_DIR@" log -1 --format=%ct
+  if(GIT_EXECUTABLE AND EXISTS "${CPACK_DIFFERENCE_SOURCE_DIR}/.git")
+    execute_process(COMMAND "${GIT_EXECUTABLE}" -C "${CPACK_DIFFERENCE_SOURCE_DIR}" log -1 --format=%ct
       OUTPUT_VARIABLE commit_time ERROR_VARIABLE git_error
       OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_STRIP_TRAILING_WHITESPACE)
     if(commit_time MATCHES "^[0-9]+$")
@@ -90,18 +87,26 @@ if(NOT DEFINED ENV{SOURCE_DATE_EPOCH})
   set(ENV{SOURCE_DATE_EPOCH} ${epoch})
 endif()
 
-# The RPM's changelog, in its header.
+# The changelog, made from CHANGELOG.md: the RPM's in its header, and the Debian package's as the
+# file that its component debian_changelog installs, compressed as Debian ships changelogs.
+include("${CMAKE_CURRENT_LIST_DIR}/changelog.cmake")
+set(changes "${CPACK_DIFFERENCE_SOURCE_DIR}/CHANGELOG.md")
 if(CPACK_GENERATOR STREQUAL "RPM")
   # Debian's rpmbuild keeps a database in the home of a user who is not root (~/.rpmdb), and reads
   # the user's ~/.rpmmacros: it gets a home of the build folder's own, so that packing neither
   # writes into the user's home nor reads what the user set there.
-  set(ENV{HOME} "@CMAKE_CURRENT_BINARY_DIR@/rpm/home")
+  set(ENV{HOME} "${CPACK_DIFFERENCE_WORK_DIR}/rpm/home")
   file(MAKE_DIRECTORY "$ENV{HOME}")
-  include("@CMAKE_CURRENT_SOURCE_DIR@/changelog.cmake")
-  difference_changelog(changelog rpm "@PROJECT_SOURCE_DIR@/CHANGELOG.md" "@PROJECT_NAME@"
-    "@PROJECT_VERSION@" "${CPACK_RPM_PACKAGE_RELEASE}" "${CPACK_PACKAGE_CONTACT}")
-  set(CPACK_RPM_CHANGELOG_FILE "@CMAKE_CURRENT_BINARY_DIR@/rpm/changelog")
+  difference_changelog(changelog rpm "${changes}" "${CPACK_PACKAGE_NAME}"
+    "${CPACK_PACKAGE_VERSION}" "${CPACK_RPM_PACKAGE_RELEASE}" "${CPACK_PACKAGE_CONTACT}")
+  set(CPACK_RPM_CHANGELOG_FILE "${CPACK_DIFFERENCE_WORK_DIR}/rpm/changelog")
   file(WRITE "${CPACK_RPM_CHANGELOG_FILE}" "${changelog}")
+elseif(CPACK_GENERATOR STREQUAL "DEB")
+  difference_changelog(changelog debian "${changes}" "${CPACK_PACKAGE_NAME}"
+    "${CPACK_PACKAGE_VERSION}" "" "${CPACK_PACKAGE_CONTACT}")
+  file(WRITE "${CPACK_DIFFERENCE_DEBIAN_CHANGELOG}" "${changelog}")
+  execute_process(COMMAND "${tool_gzip}" -9 -n --force --keep "${CPACK_DIFFERENCE_DEBIAN_CHANGELOG}"
+    COMMAND_ERROR_IS_FATAL ANY)
 endif()
 
 # A zip entry holds its time as local time: packing in UTC gives every builder the same bytes.

@@ -5,30 +5,29 @@
 # and its checksum file are deleted, and packing fails, saying which package and why. The check of
 # a package stops at its first failing case, and packing at its first failing package, so that a
 # program that hangs holds packing up for one time limit only.
-set(program_cases "@PROJECT_SOURCE_DIR@/run/program_cases.sh")
-set(cmake "@CMAKE_COMMAND@")
-set(run_on_target "@run_on_target@")
-# Given by the check of this script's own, or as configuring found it; it may hold any text.
-if(NOT DEFINED programs_cannot_run)
-  set(programs_cannot_run [==[@programs_cannot_run@]==])
-endif()
-set(line_end "@line_end@")
-set(expected_output "@expected_output@")
-set(case_options "@program_case_options@")
+set(program_cases "${CMAKE_CURRENT_LIST_DIR}/../run/program_cases.sh")
+set(cmake "${CPACK_DIFFERENCE_CMAKE}")
+set(run_on_target "${CPACK_DIFFERENCE_RUN_ON_TARGET}")
+set(programs_cannot_run "${CPACK_DIFFERENCE_PROGRAMS_CANNOT_RUN}")
+set(case_options ${CPACK_DIFFERENCE_PROGRAM_CASE_OPTIONS})
 # Behind Wine, one server is kept up for all the runs (see run/wine_server.sh).
-set(wine_home "@wine_home@")
-set(keep_server sh "@PROJECT_SOURCE_DIR@/run/wine_server.sh")
-set(emulator "@emulator@")
-set(wine_server "@wine_server@")
-# A check of this script's own may shorten the time limit of each run (-D program_time_limit=S).
+set(wine_home "${CPACK_DIFFERENCE_WINE_HOME}")
+set(keep_server sh "${CMAKE_CURRENT_LIST_DIR}/../run/wine_server.sh")
+set(emulator ${CPACK_DIFFERENCE_EMULATOR})
+set(wine_server "${CPACK_DIFFERENCE_WINE_SERVER}")
+# A check of this script's own may shorten the time limit of each run (program_time_limit, in
+# seconds).
 if(DEFINED program_time_limit)
   list(APPEND case_options --time-limit=${program_time_limit})
 endif()
-# Where each kind of package keeps the program, below its top.
-set(program_in_TGZ "@CPACK_PACKAGE_FILE_NAME@/bin/@PROJECT_NAME@")
-set(program_in_ZIP "@CPACK_PACKAGE_FILE_NAME@/@PROJECT_NAME@.exe")
-set(program_in_DEB "usr/bin/@PROJECT_NAME@")
-set(program_in_RPM "usr/bin/@PROJECT_NAME@")
+# Where each kind of package keeps the program, below its top: the archives in their one top
+# folder, a system's packages below the prefix that they install into.
+if(CPACK_GENERATOR MATCHES "^(DEB|RPM)$")
+  string(REGEX REPLACE "^/" "" packed_prefix "${CPACK_PACKAGING_INSTALL_PREFIX}")
+else()
+  set(packed_prefix "${CPACK_PACKAGE_FILE_NAME}")
+endif()
+set(program_in_package "${packed_prefix}/${CPACK_DIFFERENCE_PROGRAM_PATH}")
 
 execute_process(COMMAND sh "${program_cases}" --list OUTPUT_VARIABLE cases
   OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
@@ -54,9 +53,10 @@ function(reject package)
   message(FATAL_ERROR "The package ${name} is deleted, and packing fails: ${reason}")
 endfunction()
 
-# unpack(PACKAGE FOLDER STATUS_VARIABLE ERROR_VARIABLE) unpacks the package into the folder. The
-# archives and the RPM go through a tar file: rpm2archive reads every format that rpmbuild writes
-# (RPM 4 and 6), which CMake's own archive reader does not.
+# unpack(PACKAGE FOLDER STATUS_VARIABLE ERROR_VARIABLE) unpacks the package into the folder: a
+# Debian package with dpkg-deb, an archive with CMake's own reader, and an RPM through a tar file
+# that rpm2archive makes of it: rpm2archive reads every format that rpmbuild writes (RPM 4 and 6),
+# which CMake's own archive reader does not.
 function(unpack package folder status_variable error_variable)
   file(MAKE_DIRECTORY "${folder}")
   set(archive "${package}")
@@ -100,13 +100,14 @@ foreach(package IN LISTS CPACK_PACKAGE_FILES)
   if(NOT status EQUAL 0)
     reject("${package}" "it cannot be unpacked (status ${status}): ${error}")
   endif()
-  set(program "${unpacked}/files/${program_in_${CPACK_GENERATOR}}")
+  set(program "${unpacked}/files/${program_in_package}")
   if(NOT EXISTS "${program}")
-    reject("${package}" "it holds no ${program_in_${CPACK_GENERATOR}}")
+    reject("${package}" "it holds no ${program_in_package}")
   endif()
   foreach(case IN LISTS cases)
     execute_process(
-      COMMAND sh "${program_cases}" ${case_options} ${case} ${line_end} ${expected_output}
+      COMMAND sh "${program_cases}" ${case_options} ${case} ${CPACK_DIFFERENCE_LINE_END}
+        ${CPACK_DIFFERENCE_EXPECTED_OUTPUT}
         -- sh "${run_on_target}" "${program}"
       RESULT_VARIABLE status ERROR_VARIABLE error)
     if(NOT status EQUAL 0)
