@@ -1,0 +1,50 @@
+#!/usr/bin/env bash
+# Checks that the release folder RELEASE_DIR, which release/make_release.sh made here, is made
+# again to the same bytes from a fresh clone of the commit at a longer path with spaces and
+# non-ASCII letters, later, in another time zone, under umask 077 and under faketime, which moves
+# the clock as reproducibility tools do (through a preloaded library): every file, SHA256SUMS
+# among them. The release packs with umask 022 whatever its caller's, as a release is packed.
+#
+# usage: check_reproducible_release.sh RELEASE_DIR
+#   (run from the source folder, once the release has been made into RELEASE_DIR, named from it)
+set -euo pipefail
+# shellcheck source=lib.sh
+. .ci/lib.sh
+# shellcheck source=../facts/load_build_facts.sh
+. facts/load_build_facts.sh
+first=$1
+[[ -f $first/SHA256SUMS ]] || fail "no $first/SHA256SUMS: make the release first"
+command -v faketime >/dev/null || fail "faketime not found: install Debian's faketime"
+
+# Removes the clone. Wine's server outlives the programs that it ran by some seconds, writing into
+# a build folder's prefix: each is waited for first.
+other=$(mktemp -d)
+second_source="$other/a second clone of the same commit/Übung ñ"
+remove_clone() {
+  local facts
+  for facts in "$second_source"/build/*/build_facts.sh; do
+    [[ -f $facts ]] || continue
+    (load_build_facts "${facts%/build_facts.sh}" && if [[ -n ${wine_home:-} ]]; then
+      sh run/with_wine_prefix.sh "$wine_home" "$wine_server" --wait
+    fi)
+  done
+  rm -rf "$other"
+}
+trap remove_clone EXIT
+git clone --quiet . "$second_source"
+
+(umask 077 && cd "$second_source" &&
+  env TZ=Asia/Kathmandu faketime +289days bash release/make_release.sh "$first") ||
+  fail "the clone's release failed (its logs: $second_source/build/logs/release)"
+
+# Every file of a folder, one a line.
+files_in() {
+  (cd "$1" && find . -type f | sed 's|^\./||' | LC_ALL=C sort)
+}
+files=$(files_in "$first")
+[[ "$files" == "$(files_in "$second_source/$first")" ]] ||
+  fail "the clone's release holds other files than $first"
+while IFS= read -r file; do
+  cmp "$first/$file" "$second_source/$first/$file" || fail "the clone's $file differs"
+  echo "$file is byte-identical from both ($(sha256sum <"$first/$file" | cut -c1-16))"
+done <<<"$files"

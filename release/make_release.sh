@@ -1,0 +1,150 @@
+#!/usr/bin/env bash
+# Makes the release of the commit checked out, in one folder, RELEASE_DIR (by default
+# build/release-<version>): every package of every package workflow of CMakePresets.json, as
+# release/package_workflows.cmake lists them, each checked before it is kept (cpack runs its
+# program through every case; then its entries, fields and time stamps, its program's linkage,
+# lintian or rpmlint), the source package, the version's notes from CHANGELOG.md, and one
+# SHA256SUMS for `sha256sum -c`. Before any work it refuses a tree with uncommitted changes, and a
+# CHANGELOG.md whose newest heading is not the project's version or whose older headings lack a
+# date; a commit without the tag v<version> gets a warning. Any failure leaves no release folder.
+# Packing is done with umask 022 and as root, or under fakeroot, for the bytes of a release.
+#
+# usage: bash release/make_release.sh [RELEASE_DIR]   (RELEASE_DIR relative to the source's top)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+refuse() {
+  echo "release refused: $*" >&2
+  exit 1
+}
+fail() {
+  echo "release failed: $*" >&2
+  exit 1
+}
+
+for tool in git=git cmake=cmake lintian=lintian rpmlint=rpmlint sha256sum=coreutils; do
+  command -v "${tool%=*}" >/dev/null ||
+    refuse "${tool%=*} not found, which the release needs: install Debian's ${tool#*=}"
+done
+as_root=()
+if (($(id -u) != 0)); then
+  command -v fakeroot >/dev/null ||
+    refuse "fakeroot not found, which packs as root: install Debian's fakeroot"
+  as_root=(fakeroot)
+fi
+
+# What is released is the commit: the source package is taken from it, and the programs from the
+# tree, which must hold nothing else.
+changed=$(git status --porcelain) || refuse "$PWD is no git checkout"
+[[ -z $changed ]] ||
+  refuse "uncommitted changes: $(cut -c4- <<<"$changed" | tr '\n' ' ')(commit or stash them)"
+
+# fact FOLDER NAME: the fact NAME of the build whose facts the folder FOLDER holds.
+fact() {
+  # shellcheck source=/dev/null
+  (. facts/load_build_facts.sh && load_build_facts "$1" && printf '%s\n' "${!2}")
+}
+
+# The project's version, as project() sets it, from the build's facts.
+mkdir -p build/logs
+logs=build/logs/release
+rm -rf "$logs"
+mkdir -p "$logs"
+cmake --preset release >"$logs/configure.log" 2>&1 ||
+  fail "cannot configure the release preset: $(tail -n 20 "$logs/configure.log")"
+version=$(fact build/release version)
+
+# The changelog, ready for this version, and the version's notes from it.
+notes=$logs/notes.md
+if ! cmake -D "version=$version" -D "notes=$notes" -P release/release_notes.cmake \
+    >"$logs/changelog.log" 2>&1; then
+  refuse "$(sed -n '/^CMake Error/,/^Call Stack/p' "$logs/changelog.log" | sed '1d; $d' |
+    tr -s ' \n' '  ' | sed 's/^ *//; s/ *$//')"
+fi
+
+git tag --points-at HEAD | grep -qx "v$version" ||
+  echo "warning: the commit is not tagged v$version: tag it (git tag -a v$version) before" \
+    "publishing this release" >&2
+
+release_dir=${1:-build/release-$version}
+partial=$release_dir.partial
+rm -rf "$partial"
+trap 'rm -rf "$partial"' EXIT
+# Every time stamp in the packages, as cpack reads it when packing.
+time=${SOURCE_DATE_EPOCH:-$(git log -1 --format=%ct)}
+
+mapfile -t workflows < <(cmake -P release/package_workflows.cmake)
+((${#workflows[@]})) || fail "CMakePresets.json has no package workflows"
+
+# make_and_check CONFIGURE_PRESET PACKAGE_PRESET BUILD_DIR PACKAGE_DIR: builds and packs one
+# workflow's packages into its emptied package folder, and checks each of them.
+make_and_check() {
+  local configure_preset=$1 package_preset=$2 build_dir=$3 package_dir=$4 generators package report
+  cmake --preset "$configure_preset" && cmake --build --preset "$configure_preset" || return 1
+  rm -rf "$package_dir"
+  (umask 022 && "${as_root[@]}" cpack --preset "$package_preset") || return 1
+  generators=$(fact "$build_dir" package_generators)
+  if [[ $generators == ZIP ]]; then
+    bash tests/check_windows_package.sh "$build_dir" "$package_dir" || return 1
+  else
+    bash tests/check_linux_packages.sh "$build_dir" "$package_dir" "$time" || return 1
+  fi
+  for package in "$package_dir"/*.deb; do
+    [[ -e $package ]] || continue
+    if ! report=$(lintian --pedantic --display-info --display-experimental \
+        --fail-on error,warning,info,pedantic "$package" 2>&1) || grep -E '^[A-Z]: ' <<<"$report"
+    then
+      echo "lintian reports on $package: $report"
+      return 1
+    fi
+    echo "$package: no lintian tags"
+  done
+  for package in "$package_dir"/*.rpm; do
+    [[ -e $package ]] || continue
+    if ! report=$(rpmlint --config packaging/rpmlint.toml "$package" 2>&1) ||
+      ! grep -q ' 0 errors, 0 warnings, 0 badness;' <<<"$report"; then
+      echo "rpmlint reports on $package: $report"
+      return 1
+    fi
+    echo "$package: rpmlint finds nothing"
+  done
+}
+
+# The workflows at once, each with a log of its own.
+pids=() names=()
+for line in "${workflows[@]}"; do
+  read -r workflow configure_preset package_preset build_dir package_dir <<<"$line"
+  make_and_check "$configure_preset" "$package_preset" "$build_dir" "$package_dir" \
+    >"$logs/$workflow.log" 2>&1 &
+  pids+=($!)
+  names+=("$workflow")
+done
+failed=()
+for index in "${!pids[@]}"; do
+  if ! wait "${pids[$index]}"; then
+    failed+=("${names[$index]}")
+    echo "-- ${names[$index]} failed (log: $logs/${names[$index]}.log):" >&2
+    tail -n 40 "$logs/${names[$index]}.log" >&2
+  fi
+done
+((${#failed[@]} == 0)) || fail "the packages of ${failed[*]} are not made or do not pass their checks"
+cmake --build --preset release --target package_source >"$logs/source.log" 2>&1 ||
+  fail "the source package is not made: $(tail -n 20 "$logs/source.log")"
+
+# The release folder: the checked packages, the source package and the notes, with one
+# SHA256SUMS, checked before the folder takes its name.
+mkdir -p "$partial"
+for line in "${workflows[@]}"; do
+  read -r _ _ _ _ package_dir <<<"$line"
+  find "$package_dir" -maxdepth 1 -type f ! -name '*.sha256' -exec cp {} "$partial/" \;
+done
+cp "build/release/difference-$version.tar.gz" "$partial/"
+cp "$notes" "$partial/RELEASE-NOTES.md"
+sums=$(cd "$partial" && LC_ALL=C find . -maxdepth 1 -type f | sed 's|^\./||' | LC_ALL=C sort |
+  xargs sha256sum --)
+echo "$sums" >"$partial/SHA256SUMS"
+(cd "$partial" && sha256sum --check --quiet SHA256SUMS) || fail "SHA256SUMS does not check"
+rm -rf "$release_dir"
+mv "$partial" "$release_dir"
+echo "release $version: $release_dir"
+(cd "$release_dir" && find . -type f -printf '%10s %P\n' | LC_ALL=C sort -k2)
