@@ -33,8 +33,10 @@ remove_clone() {
 trap remove_clone EXIT
 git clone --quiet . "$second_source"
 
+# The clock alone is moved: libfaketime would shift the file times that stat gives too, in which
+# rpm --verify, checking the installed RPM, would see every file's time changed.
 (umask 077 && cd "$second_source" &&
-  env TZ=Asia/Kathmandu faketime +289days bash release/make_release.sh "$first") ||
+  env TZ=Asia/Kathmandu NO_FAKE_STAT=1 faketime +289days bash release/make_release.sh "$first") ||
   fail "the clone's release failed (its logs: $second_source/build/logs/release)"
 
 # Every file of a folder, one a line.
