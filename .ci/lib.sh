@@ -18,7 +18,7 @@ finish_step() {
     echo "== FAILED: $current_step" >&2
   fi
   if { true >&3; } 2>/dev/null; then
-    printf '%6ss  %s%s\n' $((SECONDS - step_started)) "$current_step" "$mark" >&3
+    printf '%6ss  %s%s\n' $((SECONDS - ${step_started:-0})) "$current_step" "$mark" >&3
   fi
   current_step=""
 }
