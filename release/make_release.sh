@@ -66,9 +66,10 @@ git tag --points-at HEAD | grep -qx "v$version" ||
   echo "warning: the commit is not tagged v$version: tag it (git tag -a v$version) before" \
     "publishing this release" >&2
 
+# A folder of an earlier run goes first, so that none is left beside a release that fails.
 release_dir=${1:-build/release-$version}
 partial=$release_dir.partial
-rm -rf "$partial"
+rm -rf "$release_dir" "$partial"
 trap 'rm -rf "$partial"' EXIT
 # Every time stamp in the packages, as cpack reads it when packing.
 time=${SOURCE_DATE_EPOCH:-$(git log -1 --format=%ct)}
@@ -144,7 +145,6 @@ sums=$(cd "$partial" && LC_ALL=C find . -maxdepth 1 -type f | sed 's|^\./||' | L
   xargs sha256sum --)
 echo "$sums" >"$partial/SHA256SUMS"
 (cd "$partial" && sha256sum --check --quiet SHA256SUMS) || fail "SHA256SUMS does not check"
-rm -rf "$release_dir"
 mv "$partial" "$release_dir"
 echo "release $version: $release_dir"
 (cd "$release_dir" && find . -type f -printf '%10s %P\n' | LC_ALL=C sort -k2)
