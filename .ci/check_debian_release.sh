@@ -12,10 +12,10 @@
 #
 # Unstable is a release in the making: a mirror may serve it with a Release file past its
 # Valid-Until date, which its root alone accepts, and where the mirror has no unstable at all (no
-# Release file for debootstrap to fetch), that is reported and the check is skipped, exiting 0.
+# Release file for mmdebstrap to fetch), that is reported and the check is skipped, exiting 0.
 #
 # usage: bash .ci/check_debian_release.sh SUITE   (as root, from the top of a git checkout, once
-#        .ci/run has installed debootstrap)
+#        .ci/run has installed mmdebstrap)
 set -euo pipefail
 ci=$(cd "$(dirname "$0")" && pwd)
 # shellcheck source=lib.sh
@@ -54,25 +54,27 @@ debian_mirror() {
 }
 
 # Into a sibling folder, moved into place whole; the marker comes last, so that a root without it,
-# or an interrupted bootstrap, is never taken for complete.
+# or an interrupted bootstrap, is never taken for complete. mmdebstrap, which fetches with apt, all
+# at once, takes a tenth of debootstrap's time; the apt options that it is given stay in the root.
 bootstrap_root() {
-  local new_root=$cached_root.incomplete log=$cached_root.debootstrap.log
-  echo "debootstrap --variant=minbase $suite $new_root $mirror (log: $log)"
-  if ! debootstrap --variant=minbase "$suite" "$new_root" "$mirror" >"$log" 2>&1; then
-    cat "$new_root/debootstrap/debootstrap.log" >>"$log" 2>/dev/null || true
+  local new_root=$cached_root.incomplete log=$cached_root.mmdebstrap.log options=()
+  ! $in_the_making || options=(--aptopt='Acquire::Check-Valid-Until "false"')
+  echo "mmdebstrap --variant=minbase ${options[*]} $suite $new_root $mirror (log: $log)"
+  if ! mmdebstrap --variant=minbase "${options[@]}" "$suite" "$new_root" "$mirror" >"$log" 2>&1
+  then
     tail -n 15 "$log" >&2
-    # debootstrap's words where the mirror has no Release file for the suite.
-    if $in_the_making && grep -q 'Failed getting release file' "$log"; then
+    # apt's words where the mirror has no Release file for the suite.
+    if $in_the_making && grep -q 'does not have a Release file' "$log"; then
       echo "== SKIPPED: the mirror $mirror gives no $suite root (no Release file; log: $log)"
       skipped=true
       exit 0
     fi
-    fail "debootstrap failed; its log is $log"
+    fail "mmdebstrap failed; its log is $log"
   fi
   rm -f "$root_ready_marker"
   rm -rf --one-file-system "$cached_root" "$cached_debs"
   mv "$new_root" "$cached_root"
-  echo "debootstrap --variant=minbase $suite from $mirror, $(date -u)" >"$root_ready_marker"
+  echo "mmdebstrap --variant=minbase $suite from $mirror, $(date -u)" >"$root_ready_marker"
 }
 
 # keep_debs FROM TO: links each downloaded package of the folder FROM into TO, but for those that
@@ -109,7 +111,7 @@ on_exit() {
 }
 
 ((EUID == 0)) || fail "run this as root: it bootstraps a system and mounts file systems"
-command -v debootstrap >/dev/null || fail "debootstrap not found: install Debian's debootstrap"
+command -v mmdebstrap >/dev/null || fail "mmdebstrap not found: install Debian's mmdebstrap"
 checkout=$(git rev-parse --show-toplevel)
 commit=$(git rev-parse HEAD)
 host_tmp=$(mktemp -d)
@@ -136,7 +138,8 @@ flock 9
 # Left behind by runs that were killed outright.
 rm -rf --one-file-system "$cache_dir/$suite".run.* "$cached_root.incomplete"
 
-if [[ -f $root_ready_marker && -d $cached_root &&
+# A root is reused while it is young, and only if mmdebstrap made it, with its apt options.
+if [[ -f $root_ready_marker && -d $cached_root && $(<"$root_ready_marker") == mmdebstrap* &&
   -z $(find "$root_ready_marker" -mmin +$((root_max_age_days * 24 * 60))) ]]; then
   echo "reusing $cached_root: $(cat "$root_ready_marker")"
 else
@@ -154,10 +157,6 @@ keep_debs "$cached_debs" "$run_dir/root/var/cache/apt/archives"
 git clone --quiet --no-hardlinks --no-checkout "$checkout" "$run_dir/root$staged_clone"
 git -C "$run_dir/root$staged_clone" checkout --quiet --detach "$commit"
 chmod 1777 "$run_dir/root/tmp"
-if $in_the_making; then
-  echo 'Acquire::Check-Valid-Until "false";' \
-    >"$run_dir/root/etc/apt/apt.conf.d/90accept-an-expired-release"
-fi
 # Names for apt to resolve, and this machine's own, which sudo looks up.
 rm -f "$run_dir/root/etc/resolv.conf" "$run_dir/root/etc/hosts"
 cp --dereference /etc/resolv.conf /etc/hosts "$run_dir/root/etc/"
