@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # Proves that the README's commands pass on a minimal Debian system of the release SUITE (trixie,
 # Debian 13, or unstable, which becomes the next), run by an ordinary user with umask 002 in a
-# fresh clone of the commit checked out here: its prerequisite lines (through sudo), its build
-# line (which must print the program's line), then the commands listed below. The clone's own
-# debian-release/enter_root.sh enters the root, and its debian-release/follow_readme.sh runs in it.
+# fresh clone of the commit checked out here, at a path with spaces and non-ASCII letters: its
+# prerequisite lines (through sudo), its build line (which must print the program's line), then
+# the commands listed below, which must write nothing outside the build and temporary folders.
+# The clone's own debian-release/enter_root.sh enters the root, and its
+# debian-release/follow_readme.sh runs in it.
 #
 # The minimal root is bootstrapped into cached_root, made again once root_max_age_days old, and
 # each run works in a copy of it. The copy is entered in a private mount namespace with pivot_root,

@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # Run as root inside the minimal Debian system that enter_root.sh entered: adds USER_NAME, who may
-# use sudo without a password, hands it the clone, and follows the clone's README.md as that user
-# with umask 002: every prerequisite line in the README's order, its build line (which must print
-# the program's line), then each COMMAND. A prerequisite line whose packages the mirror answers
-# 404 for is reported and skipped, and named again at the end; any other failure fails the run.
+# use sudo without a password, hands it the clone, at a path with spaces and non-ASCII letters in
+# its home, and follows the clone's README.md as that user with umask 002: every prerequisite line
+# in the README's order, its build line (which must print the program's line), then each COMMAND.
+# A prerequisite line whose packages the mirror answers 404 for is reported and skipped, and named
+# again at the end; any other failure fails the run, and so does any write outside the clone's
+# build folder and the temporary folders: the rest of the home and of the clone stay as they were.
 #
 # usage: follow_readme.sh STAGED_CLONE USER_NAME PREFERRED_UID COMMAND...
 set -euo pipefail
@@ -43,12 +45,19 @@ chmod 0440 "/etc/sudoers.d/$user_name"
 visudo -cf "/etc/sudoers.d/$user_name"
 echo 'APT::Get::Assume-Yes "true";' >/etc/apt/apt.conf.d/90assume-yes
 home=$(getent passwd "$user_name" | cut -d: -f6)
-clone=$home/difference
+clone="$home/a path with spaces/Übung ñ"
 readme=$clone/README.md
 user_uid=$(id -u "$user_name")
 user_gid=$(id -g "$user_name")
+mkdir "$home/a path with spaces"
 mv "$staged_clone" "$clone"
-chown -R "$user_uid:$user_gid" "$clone"
+chown -R "$user_uid:$user_gid" "$home/a path with spaces"
+
+# Every file of the home but those of the clone, which git looks after.
+home_state() {
+  find "$home" -path "$clone" -prune -o -printf '%p %y %m %s %T@\n' | LC_ALL=C sort
+}
+home_before=$(home_state)
 
 step "user namespaces work for $user_name (the tests use them)"
 run_as_user "unshare --map-root-user true"
@@ -100,3 +109,12 @@ if ((${#skipped[@]})); then
   printf '   %s\n' "${skipped[@]}"
 fi
 ((${#failed[@]} == 0)) || fail "failed: $(printf '[%s] ' "${failed[@]}")"
+
+step "the builds and tests wrote only into the build folder and the temporary folders"
+home_after=$(home_state)
+[[ $home_before == "$home_after" ]] ||
+  fail "the user's home changed: $(diff <(echo "$home_before") <(echo "$home_after"))"
+# The clone is the user's, which git reads for root only when told it is safe.
+status=$(git -c safe.directory="$clone" -C "$clone" status --porcelain --ignored)
+outside=$(grep -vx '!! build/' <<<"$status" || true)
+[[ -z $outside ]] || fail "the clone holds more than its build folder: $outside"
