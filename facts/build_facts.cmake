@@ -37,26 +37,22 @@ endif()
 set(difference_fortify_promised $<CONFIG:Release,RelWithDebInfo,MinSizeRel>)
 
 # The install layout, below the prefix. Windows command-line tools ship flat: the program and its
-# documentation side by side. Every install rule (packaging/CMakeLists.txt) and every check of
-# what installs reads these.
+# documentation side by side. Every install rule (packaging/CMakeLists.txt) reads these, and what
+# runs a packed or installed program finds it by them; the checks are told the layout apart.
 include(GNUInstallDirs)
 if(WIN32)
   set(difference_program_path ${PROJECT_NAME}.exe)
   set(difference_documentation_dir .)
   set(difference_manual_dir "")
-  set(difference_manual_path "")
 else()
   set(difference_program_path ${CMAKE_INSTALL_BINDIR}/${PROJECT_NAME})
   set(difference_documentation_dir ${CMAKE_INSTALL_DOCDIR})
   set(difference_manual_dir ${CMAKE_INSTALL_MANDIR}/man1)
-  set(difference_manual_path ${difference_manual_dir}/${PROJECT_NAME}.1.gz)
 endif()
 cmake_path(GET difference_program_path PARENT_PATH difference_program_dir)
 if(difference_program_dir STREQUAL "")
   set(difference_program_dir .)
 endif()
-cmake_path(APPEND difference_documentation_dir README.md OUTPUT_VARIABLE difference_readme_path)
-cmake_path(NORMAL_PATH difference_readme_path)
 
 # The emulator that runs the build's programs here, if they need one: the toolchain's, or for a
 # Linux cross build configured without one (as Debian's dh configures it), the machine's qemu-user
@@ -163,8 +159,7 @@ endif()
 # build_facts.sh: these values, each quoted for a POSIX shell, and those that depend on the
 # configuration, which are known only when generating.
 foreach(name IN ITEMS expected_output line_end debian_architecture rpm_architecture
-    package_generators portable_linkage program_path readme_path manual_path
-    documentation_dir run_on_target wine_home wine_server valgrind wrestool)
+    portable_linkage program_path run_on_target wine_home wine_server valgrind wrestool)
   difference_shell_words(${name}_quoted "${difference_${name}}")
 endforeach()
 list(JOIN difference_package_generators " " generators)

@@ -68,27 +68,21 @@ expect_fields() {
   done
 }
 
-# install_layout [PATH...]: the entries that installing puts below the prefix, as the build's facts
-# give its layout, in path order, each as its mode and its path (the prefix itself has none): the
-# program, the README and the manual page, the documents PATH that a system's package adds, and
-# the folders that hold them.
+# install_layout: the entries that installing puts below the prefix, in path order, each as its
+# mode and its path (the prefix itself has none).
 install_layout() {
-  local path folder
-  {
-    echo "drwxr-xr-x"
-    for path in "$program_path" "$readme_path" "$manual_path" "$@"; do
-      folder=$path
-      while [[ $folder == */* ]]; do
-        folder=${folder%/*}
-        echo "drwxr-xr-x $folder/"
-      done
-      if [[ $path == "$program_path" ]]; then
-        echo "-rwxr-xr-x $path"
-      else
-        echo "-rw-r--r-- $path"
-      fi
-    done
-  } | sort -u -k2
+  cat <<LIST
+drwxr-xr-x
+drwxr-xr-x bin/
+-rwxr-xr-x bin/difference
+drwxr-xr-x share/
+drwxr-xr-x share/doc/
+drwxr-xr-x share/doc/difference/
+-rw-r--r-- share/doc/difference/README.md
+drwxr-xr-x share/man/
+drwxr-xr-x share/man/man1/
+-rw-r--r-- share/man/man1/difference.1.gz
+LIST
 }
 
 # rpm_query RPM ARGUMENT...: rpm --query of the package RPM of the package folder, with a home of
@@ -110,14 +104,14 @@ check_tarball() {
   awk '{ print $1, $2, $4, $5, $6 }' "$scratch/listing" | sort -k5 >"$scratch/entries"
   install_layout | while read -r mode path; do
     echo "$mode 0/0 $stamp $top/$path"
-  done | sort -k5 >"$scratch/expected"
+  done >"$scratch/expected"
   expect_entries "$tarball" "$scratch/expected" "$scratch/entries"
   unpacked=$scratch/tarball
   mkdir "$unpacked"
   tar -xzf "$package_dir/$tarball" -C "$unpacked" || fail "cannot unpack $tarball"
-  check_program "$unpacked/$top/$program_path" --linkage="$portable_linkage"
-  expect_same "$tarball" "$unpacked/$top/$manual_path" "$manual_page"
-  expect_same "$tarball" "$unpacked/$top/$readme_path" "$source_dir/README.md"
+  check_program "$unpacked/$top/bin/difference" --linkage="$portable_linkage"
+  expect_same "$tarball" "$unpacked/$top/share/man/man1/difference.1.gz" "$manual_page"
+  expect_same "$tarball" "$unpacked/$top/share/doc/difference/README.md" "$source_dir/README.md"
   echo "$tarball: checked"
 }
 
@@ -140,16 +134,16 @@ check_debian_package() {
   TZ=UTC0 dpkg-deb --contents "$package_dir/$deb" | awk '{ print $1, $2, $4, $5, $6 }' | sort -k5 \
     >"$scratch/deb-entries"
   # The install layout, and the Debian package's own documents beside the README.
-  install_layout "$documentation_dir/changelog.gz" "$documentation_dir/copyright" |
-    while read -r mode path; do
+  { install_layout && printf '%s\n' "-rw-r--r-- share/doc/difference/changelog.gz" \
+    "-rw-r--r-- share/doc/difference/copyright"; } | while read -r mode path; do
     echo "$mode root/root $stamp_to_the_minute ./usr/$path"
   done | sort -k5 >"$scratch/deb-expected"
   expect_entries "$deb" "$scratch/deb-expected" "$scratch/deb-entries"
   dpkg-deb --extract "$package_dir/$deb" "$scratch/deb" || fail "cannot unpack $deb"
-  docs=$scratch/deb/usr/$documentation_dir
-  check_program "$scratch/deb/usr/$program_path" --linkage=dynamic --fortified
-  expect_same "$deb" "$scratch/deb/usr/$manual_path" "$manual_page"
-  expect_same "$deb" "$scratch/deb/usr/$readme_path" "$source_dir/README.md"
+  docs=$scratch/deb/usr/share/doc/difference
+  check_program "$scratch/deb/usr/bin/difference" --linkage=dynamic --fortified
+  expect_same "$deb" "$scratch/deb/usr/share/man/man1/difference.1.gz" "$manual_page"
+  expect_same "$deb" "$docs/README.md" "$source_dir/README.md"
   expect_same "$deb" "$docs/copyright" "$source_dir/doc/copyright"
 
   # The changelog: Debian's format, its newest entry for this version, by the package's maintainer,
@@ -181,7 +175,7 @@ PACKAGER=%{PACKAGER}\nURL=%{URL}\n' &&
   expect_fields "$rpm" "$header" NAME=difference VERSION="$version" RELEASE=1 \
     ARCH="$rpm_architecture" BUILDTIME="$time" BUILDHOST=reproducible SUMMARY="$description" \
     LICENSE=none GROUP=Applications/Engineering VENDOR='~[^|]+' PACKAGER="~$contact" \
-    URL='(none)' LICENSEFILES="/usr/$documentation_dir/copyright "
+    URL='(none)' LICENSEFILES='/usr/share/doc/difference/copyright '
   packager=$(rpm_query "$rpm" --queryformat '%{PACKAGER}')
   # rpmbuild's own Requires: the C library and the loader's hash style, nothing typed by hand.
   requires=$(rpm_query "$rpm" --requires) ||
@@ -194,14 +188,13 @@ PACKAGER=%{PACKAGER}\nURL=%{URL}\n' &&
     fail "$rpm: its newest changelog entry is [$changelog]"
   TZ=UTC0 rpm_query "$rpm" --list --verbose |
     awk '{ print $1, $3, $4, $9 }' | sort -k4 >"$scratch/rpm-entries"
-  # The files of the install layout and the copyright, and the one folder that the RPM owns.
-  {
-    echo "-rwxr-xr-x root root /usr/$program_path"
-    echo "drwxr-xr-x root root /usr/$documentation_dir"
-    for path in "$readme_path" "$documentation_dir/copyright" "$manual_path"; do
-      echo "-rw-r--r-- root root /usr/$path"
-    done
-  } | sort -k4 >"$scratch/rpm-expected"
+  cat >"$scratch/rpm-expected" <<LIST
+-rwxr-xr-x root root /usr/bin/difference
+drwxr-xr-x root root /usr/share/doc/difference
+-rw-r--r-- root root /usr/share/doc/difference/README.md
+-rw-r--r-- root root /usr/share/doc/difference/copyright
+-rw-r--r-- root root /usr/share/man/man1/difference.1.gz
+LIST
   expect_entries "$rpm" "$scratch/rpm-expected" "$scratch/rpm-entries"
   mtimes=$(rpm_query "$rpm" \
     --queryformat '[%{FILEMTIMES}\n]') || fail "$rpm: no file times"
@@ -218,8 +211,7 @@ PACKAGER=%{PACKAGER}\nURL=%{URL}\n' &&
     as_root=(unshare --map-root-user)
   fi
   # The folders that every system has, which the package does not own.
-  mkdir -p "$root/usr/$(dirname "$program_path")" "$root/usr/$(dirname "$documentation_dir")" \
-    "$root/usr/$(dirname "$manual_path")"
+  mkdir -p "$root/usr/bin" "$root/usr/share/doc" "$root/usr/share/man/man1"
   HOME=$scratch "${as_root[@]}" rpm --root "$root" --initdb ||
     fail "rpm cannot make a database in $root"
   before=$(root_state "$root")
@@ -228,8 +220,8 @@ PACKAGER=%{PACKAGER}\nURL=%{URL}\n' &&
     "$package_dir/$rpm" || fail "$rpm does not install"
   HOME=$scratch "${as_root[@]}" rpm --root "$root" --verify --nodeps difference ||
     fail "$rpm does not verify once installed"
-  check_program "$root/usr/$program_path" --linkage=dynamic --fortified
-  expect_same "$rpm" "$root/usr/$manual_path" "$manual_page"
+  check_program "$root/usr/bin/difference" --linkage=dynamic --fortified
+  expect_same "$rpm" "$root/usr/share/man/man1/difference.1.gz" "$manual_page"
   HOME=$scratch "${as_root[@]}" rpm --root "$root" --erase --nodeps difference ||
     fail "$rpm does not erase"
   [[ $(root_state "$root") == "$before" ]] || fail "erasing $rpm leaves the root changed:
