@@ -56,8 +56,9 @@ debian_mirror() {
 }
 
 # Into a sibling folder, moved into place whole; the marker comes last, so that a root without it,
-# or an interrupted bootstrap, is never taken for complete. mmdebstrap, which fetches with apt, all
-# at once, takes a tenth of debootstrap's time; the apt options that it is given stay in the root.
+# or an interrupted bootstrap, is never taken for complete. mmdebstrap fetches every package at
+# once, with apt, and makes the root in seconds; the apt options that it is given stay in the
+# root's apt configuration.
 bootstrap_root() {
   local new_root=$cached_root.incomplete log=$cached_root.mmdebstrap.log options=()
   ! $in_the_making || options=(--aptopt='Acquire::Check-Valid-Until "false"')
@@ -140,7 +141,8 @@ flock 9
 # Left behind by runs that were killed outright.
 rm -rf --one-file-system "$cache_dir/$suite".run.* "$cached_root.incomplete"
 
-# A root is reused while it is young, and only if mmdebstrap made it, with its apt options.
+# A root is reused while it is young, and only if mmdebstrap made it: an older one lacks the apt
+# options of its bootstrap.
 if [[ -f $root_ready_marker && -d $cached_root && $(<"$root_ready_marker") == mmdebstrap* &&
   -z $(find "$root_ready_marker" -mmin +$((root_max_age_days * 24 * 60))) ]]; then
   echo "reusing $cached_root: $(cat "$root_ready_marker")"

@@ -12,13 +12,17 @@ set -euo pipefail
 . .ci/lib.sh
 # shellcheck source=../facts/load_build_facts.sh
 . facts/load_build_facts.sh
-first=$1
+first=${1%/}
+[[ $first != /* ]] || fail "name the release folder relative to the source folder, not $first"
 [[ -f $first/SHA256SUMS ]] || fail "no $first/SHA256SUMS: make the release first"
 command -v faketime >/dev/null || fail "faketime not found: install Debian's faketime"
 
-# Removes the clone. Wine's server outlives the programs that it ran by some seconds, writing into
-# a build folder's prefix: each is waited for first.
-other=$(mktemp -d)
+# The clone sits in this build folder, on the same file system as the first release: the Debian
+# package's Installed-Size counts folders as the file system sizes them. Removing it, Wine's
+# server, which outlives the programs that it ran by some seconds, writing into a build folder's
+# prefix, is waited for first.
+mkdir -p build
+other=$(mktemp -d "$PWD/build/second-clone.XXXXXX")
 second_source="$other/a second clone of the same commit/Übung ñ"
 remove_clone() {
   local facts
@@ -26,7 +30,7 @@ remove_clone() {
     [[ -f $facts ]] || continue
     (load_build_facts "${facts%/build_facts.sh}" && if [[ -n ${wine_home:-} ]]; then
       sh run/with_wine_prefix.sh "$wine_home" "$wine_server" --wait
-    fi)
+    fi) || true
   done
   rm -rf "$other"
 }

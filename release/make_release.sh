@@ -35,7 +35,7 @@ fi
 
 # What is released is the commit: the source package is taken from it, and the programs from the
 # tree, which must hold nothing else.
-changed=$(git status --porcelain) || refuse "$PWD is no git checkout"
+changed=$(git status --porcelain 2>&1) || refuse "git cannot read $PWD: $changed"
 [[ -z $changed ]] ||
   refuse "uncommitted changes: $(cut -c4- <<<"$changed" | tr '\n' ' ')(commit or stash them)"
 
@@ -58,30 +58,47 @@ version=$(fact build/release version)
 notes=$logs/notes.md
 if ! cmake -D "version=$version" -D "notes=$notes" -P release/release_notes.cmake \
     >"$logs/changelog.log" 2>&1; then
-  refuse "$(sed -n '/^CMake Error/,/^Call Stack/p' "$logs/changelog.log" | sed '1d; $d' |
-    tr -s ' \n' '  ' | sed 's/^ *//; s/ *$//')"
+  reason=$(sed -n '/^CMake Error/,/^Call Stack/{/^CMake Error/d; /^Call Stack/d; p}' \
+    "$logs/changelog.log" | tr -s ' \n' '  ' | sed 's/^ *//; s/ *$//')
+  refuse "${reason:-the changelog check fails: $(tail -n 5 "$logs/changelog.log" | tr '\n' ' ')}"
 fi
 
 git tag --points-at HEAD | grep -qx "v$version" ||
   echo "warning: the commit is not tagged v$version: tag it (git tag -a v$version) before" \
     "publishing this release" >&2
 
-# A folder of an earlier run goes first, so that none is left beside a release that fails.
+# A folder of an earlier run goes first, so that none is left beside a release that fails; a
+# folder that is no release, which this would delete, is refused.
 release_dir=${1:-build/release-$version}
+release_dir=${release_dir%/}
+[[ ! -e $release_dir || -f $release_dir/SHA256SUMS ]] ||
+  refuse "$release_dir is there and is no release folder (it has no SHA256SUMS): name another"
 partial=$release_dir.partial
 rm -rf "$release_dir" "$partial"
-trap 'rm -rf "$partial"' EXIT
+# Each workflow runs in a process group of its own, stopped with all that it started if this
+# script ends first, however it ends.
+pids=()
+stop_workflows() {
+  local pid
+  for pid in "${pids[@]}"; do
+    kill -- "-$pid" 2>/dev/null || true
+  done
+}
+trap 'stop_workflows; rm -rf "$partial"' EXIT
 # Every time stamp in the packages, as cpack reads it when packing.
 time=${SOURCE_DATE_EPOCH:-$(git log -1 --format=%ct)}
 
-mapfile -t workflows < <(cmake -P release/package_workflows.cmake)
-((${#workflows[@]})) || fail "CMakePresets.json has no package workflows"
+list=$(cmake -P release/package_workflows.cmake 2>"$logs/workflows.log") ||
+  fail "the package workflows cannot be read: $(cat "$logs/workflows.log")"
+[[ -n $list ]] || fail "CMakePresets.json has no package workflows"
+mapfile -t workflows <<<"$list"
 
-# make_and_check CONFIGURE_PRESET PACKAGE_PRESET BUILD_DIR PACKAGE_DIR: builds and packs one
-# workflow's packages into its emptied package folder, and checks each of them.
+# make_and_check CONFIGURE_PRESET BUILD_PRESET PACKAGE_PRESET BUILD_DIR PACKAGE_DIR: builds and
+# packs one workflow's packages into its emptied package folder, and checks each of them.
 make_and_check() {
-  local configure_preset=$1 package_preset=$2 build_dir=$3 package_dir=$4 generators package report
-  cmake --preset "$configure_preset" && cmake --build --preset "$configure_preset" || return 1
+  local configure_preset=$1 build_preset=$2 package_preset=$3 build_dir=$4 package_dir=$5
+  local generators package report
+  cmake --preset "$configure_preset" && cmake --build --preset "$build_preset" || return 1
   rm -rf "$package_dir"
   (umask 022 && "${as_root[@]}" cpack --preset "$package_preset") || return 1
   generators=$(fact "$build_dir" package_generators)
@@ -111,15 +128,18 @@ make_and_check() {
   done
 }
 
-# The workflows at once, each with a log of its own.
-pids=() names=()
+# The workflows at once, each with a log of its own, and each, with job control, in a process
+# group of its own.
+names=()
+set -m
 for line in "${workflows[@]}"; do
-  read -r workflow configure_preset package_preset build_dir package_dir <<<"$line"
-  make_and_check "$configure_preset" "$package_preset" "$build_dir" "$package_dir" \
-    >"$logs/$workflow.log" 2>&1 &
+  read -r workflow presets_and_folders <<<"$line"
+  # shellcheck disable=SC2086 # the presets and folders, one word each
+  make_and_check $presets_and_folders >"$logs/$workflow.log" 2>&1 &
   pids+=($!)
   names+=("$workflow")
 done
+set +m
 failed=()
 for index in "${!pids[@]}"; do
   if ! wait "${pids[$index]}"; then
@@ -128,6 +148,7 @@ for index in "${!pids[@]}"; do
     tail -n 40 "$logs/${names[$index]}.log" >&2
   fi
 done
+pids=()
 ((${#failed[@]} == 0)) || fail "the packages of ${failed[*]} are not made or do not pass their checks"
 cmake --build --preset release --target package_source >"$logs/source.log" 2>&1 ||
   fail "the source package is not made: $(tail -n 20 "$logs/source.log")"
@@ -136,7 +157,7 @@ cmake --build --preset release --target package_source >"$logs/source.log" 2>&1 
 # SHA256SUMS, checked before the folder takes its name.
 mkdir -p "$partial"
 for line in "${workflows[@]}"; do
-  read -r _ _ _ _ package_dir <<<"$line"
+  read -r _ _ _ _ _ package_dir <<<"$line"
   find "$package_dir" -maxdepth 1 -type f ! -name '*.sha256' -exec cp {} "$partial/" \;
 done
 cp "build/release/difference-$version.tar.gz" "$partial/"

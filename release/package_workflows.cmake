@@ -1,15 +1,16 @@
 # Prints the package workflows of CMakePresets.json, one a line, as the release and CI make every
-# package through them: each workflow preset whose last step packs, with its configure preset and
-# its package preset, and the folders of the build and of the packages, relative to the top of the
+# package through them: each workflow preset whose last step packs, with its configure, build and
+# package presets, and the folders of the build and of the packages, relative to the top of the
 # source, as the presets name them (${sourceDir}/build/${presetName}):
-#   WORKFLOW CONFIGURE_PRESET PACKAGE_PRESET BUILD_DIR PACKAGE_DIR
+#   WORKFLOW CONFIGURE_PRESET BUILD_PRESET PACKAGE_PRESET BUILD_DIR PACKAGE_DIR
 #
 # usage: cmake -P release/package_workflows.cmake   (from the top of the source)
 file(READ "${CMAKE_CURRENT_LIST_DIR}/../CMakePresets.json" presets)
 
 # preset_field(OUTPUT_VARIABLE KIND NAME FIELD [FOR]): the FIELD of the preset NAME of KIND
-# (configurePresets, packagePresets), or of the first preset that it inherits which has one, with
-# ${presetName} standing for the preset FOR, which inherits it (NAME itself by default).
+# (configurePresets, packagePresets), or, as CMake looks for it, of the first of the presets that
+# it inherits, in their order, that has one, each searched so in turn; with ${presetName} standing
+# for the preset FOR, which inherits it (NAME itself by default). Empty where none has one.
 function(preset_field output_variable kind name field)
   set(for ${name})
   if(ARGC GREATER 4)
@@ -25,17 +26,27 @@ function(preset_field output_variable kind name field)
     endif()
     string(JSON value ERROR_VARIABLE missing GET "${preset}" ${field})
     if(missing)
-      string(JSON parent ERROR_VARIABLE no_parent GET "${preset}" inherits)
+      set(value "")
+      # The presets that it inherits: one name, or a list of them.
+      set(parents "")
+      string(JSON inherits ERROR_VARIABLE no_parent GET "${preset}" inherits)
+      string(JSON parent_count ERROR_VARIABLE not_a_list LENGTH "${preset}" inherits)
       if(no_parent)
-        set(value "")
-      else()
-        # The first of a list of presets that it inherits.
-        string(JSON first ERROR_VARIABLE not_a_list GET "${parent}" 0)
-        if(NOT not_a_list)
-          set(parent "${first}")
-        endif()
-        preset_field(value ${kind} ${parent} ${field} ${for})
+      elseif(not_a_list)
+        set(parents "${inherits}")
+      elseif(parent_count GREATER 0)
+        math(EXPR last_parent "${parent_count} - 1")
+        foreach(parent_index RANGE ${last_parent})
+          string(JSON parent GET "${preset}" inherits ${parent_index})
+          list(APPEND parents "${parent}")
+        endforeach()
       endif()
+      foreach(parent IN LISTS parents)
+        preset_field(value ${kind} ${parent} ${field} ${for})
+        if(NOT value STREQUAL "")
+          break()
+        endif()
+      endforeach()
     endif()
     string(REPLACE "\${presetName}" "${for}" value "${value}")
     string(REPLACE "\${sourceDir}/" "" value "${value}")
@@ -57,10 +68,22 @@ foreach(index RANGE ${last})
     continue()
   endif()
   string(JSON configure_preset GET "${workflow}" steps 0 name)
+  # The build step, which the workflow has before it packs.
+  set(build_preset "")
+  foreach(step RANGE 1 ${last_step})
+    string(JSON step_type GET "${workflow}" steps ${step} type)
+    if(step_type STREQUAL "build")
+      string(JSON build_preset GET "${workflow}" steps ${step} name)
+      break()
+    endif()
+  endforeach()
+  if(build_preset STREQUAL "")
+    message(FATAL_ERROR "The workflow preset ${name} packs without building first")
+  endif()
   string(JSON package_preset GET "${workflow}" steps ${last_step} name)
   preset_field(build_dir configurePresets ${configure_preset} binaryDir)
   preset_field(package_dir packagePresets ${package_preset} packageDirectory)
   # CMake's own output is the standard error of a script; the list goes to standard output.
-  execute_process(COMMAND ${CMAKE_COMMAND} -E echo
-    "${name} ${configure_preset} ${package_preset} ${build_dir} ${package_dir}")
+  execute_process(COMMAND ${CMAKE_COMMAND} -E echo ${name} ${configure_preset} ${build_preset}
+    ${package_preset} ${build_dir} ${package_dir})
 endforeach()

@@ -9,11 +9,12 @@ cmake_path(SET changes NORMALIZE "${CMAKE_CURRENT_LIST_DIR}/../CHANGELOG.md")
 set(ENV{SOURCE_DATE_EPOCH} 0)
 difference_changelog(checked debian ${changes} difference ${version} "" "")
 
+# The newest section, which the checks above found to be the version's, whatever its heading
+# says besides: from the line after that heading to the next heading.
 file(READ ${changes} text)
-string(FIND "${text}" "\n## ${version}\n" start)
-string(LENGTH "\n## ${version}\n" heading_length)
-math(EXPR start "${start} + ${heading_length}")
+string(FIND "${text}" "\n## " start)
 string(SUBSTRING "${text}" ${start} -1 section)
+string(REGEX REPLACE "^\n## [^\n]*\n" "" section "${section}")
 string(FIND "${section}" "\n## " end)
 if(NOT end EQUAL -1)
   string(SUBSTRING "${section}" 0 ${end} section)

@@ -1,12 +1,11 @@
 #!/usr/bin/env bash
 # Runs cpack's check of a packed program (packaging/run_packed_program.cmake, with the build's
-# CPack settings) on tarballs that
-# must not be kept, and checks that each is deleted, both where cpack made it and where cpack copies
-# it to, with the checksum file there, and that the check fails naming the package and why: one
-# that cannot be unpacked, one without the program, one whose program prints the wrong line, one
-# whose program never ends, which must fail within its time limit, and one whose program cannot
-# run here (as in a cross build without an emulator). A tarball of the build's own program,
-# checked the same way, must be kept.
+# CPack settings) on tarballs that must not be kept, and checks that each is deleted, both where
+# cpack made it and where cpack copies it to, with the checksum file there, and that the check
+# fails naming the package and why: one that cannot be unpacked, one without the program, one
+# whose program prints the wrong line, one whose program never ends, which must fail within its
+# time limit, and one whose program cannot run here (as in a cross build without an emulator). A
+# tarball of the build's own program, checked the same way, must be kept.
 #
 # usage: check_rejected_package.sh FACTS_DIR   (the folder of a native Linux build's facts)
 set -u -o pipefail
