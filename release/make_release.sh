@@ -129,13 +129,13 @@ make_and_check() {
 }
 
 # The workflows at once, each with a log of its own, and each, with job control, in a process
-# group of its own.
+# group of its own; job control would hand them the terminal's input, which none of them reads.
 names=()
 set -m
 for line in "${workflows[@]}"; do
-  read -r workflow presets_and_folders <<<"$line"
-  # shellcheck disable=SC2086 # the presets and folders, one word each
-  make_and_check $presets_and_folders >"$logs/$workflow.log" 2>&1 &
+  read -r workflow configure_preset build_preset package_preset build_dir package_dir <<<"$line"
+  make_and_check "$configure_preset" "$build_preset" "$package_preset" "$build_dir" \
+    "$package_dir" </dev/null >"$logs/$workflow.log" 2>&1 &
   pids+=($!)
   names+=("$workflow")
 done

@@ -83,6 +83,10 @@ foreach(index RANGE ${last})
   string(JSON package_preset GET "${workflow}" steps ${last_step} name)
   preset_field(build_dir configurePresets ${configure_preset} binaryDir)
   preset_field(package_dir packagePresets ${package_preset} packageDirectory)
+  if(build_dir STREQUAL "" OR package_dir STREQUAL "")
+    message(FATAL_ERROR "The workflow preset ${name} names no build folder (binaryDir) or no "
+      "package folder (packageDirectory)")
+  endif()
   # CMake's own output is the standard error of a script; the list goes to standard output.
   execute_process(COMMAND ${CMAKE_COMMAND} -E echo ${name} ${configure_preset} ${build_preset}
     ${package_preset} ${build_dir} ${package_dir})

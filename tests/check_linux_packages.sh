@@ -14,6 +14,9 @@
 #   FACTS_DIR: the folder of the build's facts: the build folder, or its configuration's folder in a
 #   build of several
 set -u -o pipefail
+# The lists of entries are sorted to be compared with the expected ones, written in the C locale's
+# order, whatever the caller's locale.
+export LC_ALL=C
 tests=$(cd "$(dirname "$0")" && pwd)
 # shellcheck source=common.sh
 . "$tests/common.sh"
