@@ -14,9 +14,6 @@
 #   FACTS_DIR: the folder of the build's facts: the build folder, or its configuration's folder in a
 #   build of several
 set -u -o pipefail
-# The lists of entries are sorted to be compared with the expected ones, written in the C locale's
-# order, whatever the caller's locale.
-export LC_ALL=C
 tests=$(cd "$(dirname "$0")" && pwd)
 # shellcheck source=common.sh
 . "$tests/common.sh"
@@ -71,8 +68,9 @@ expect_fields() {
   done
 }
 
-# install_layout: the entries that installing puts below the prefix, in path order, each as its
-# mode and its path (the prefix itself has none).
+# install_layout: the entries that installing puts below the prefix, in path order (the C
+# locale's, in which the packages' entries are sorted, whatever the caller's), each as its mode and
+# its path (the prefix itself has none).
 install_layout() {
   cat <<LIST
 drwxr-xr-x
@@ -104,7 +102,7 @@ check_tarball() {
   TZ=UTC0 tar -tvzf "$package_dir/$tarball" --numeric-owner --full-time >"$scratch/listing" ||
     fail "cannot list $tarball"
   # mode owner date time name
-  awk '{ print $1, $2, $4, $5, $6 }' "$scratch/listing" | sort -k5 >"$scratch/entries"
+  awk '{ print $1, $2, $4, $5, $6 }' "$scratch/listing" | LC_ALL=C sort -k5 >"$scratch/entries"
   install_layout | while read -r mode path; do
     echo "$mode 0/0 $stamp $top/$path"
   done >"$scratch/expected"
@@ -134,13 +132,13 @@ check_debian_package() {
   [[ $(sed -n '2p' "$scratch/description") == " "[^\ ]* ]] ||
     fail "$deb: no long description: [$(cat "$scratch/description")]"
 
-  TZ=UTC0 dpkg-deb --contents "$package_dir/$deb" | awk '{ print $1, $2, $4, $5, $6 }' | sort -k5 \
-    >"$scratch/deb-entries"
+  TZ=UTC0 dpkg-deb --contents "$package_dir/$deb" | awk '{ print $1, $2, $4, $5, $6 }' |
+    LC_ALL=C sort -k5 >"$scratch/deb-entries"
   # The install layout, and the Debian package's own documents beside the README.
   { install_layout && printf '%s\n' "-rw-r--r-- share/doc/difference/changelog.gz" \
     "-rw-r--r-- share/doc/difference/copyright"; } | while read -r mode path; do
     echo "$mode root/root $stamp_to_the_minute ./usr/$path"
-  done | sort -k5 >"$scratch/deb-expected"
+  done | LC_ALL=C sort -k5 >"$scratch/deb-expected"
   expect_entries "$deb" "$scratch/deb-expected" "$scratch/deb-entries"
   dpkg-deb --extract "$package_dir/$deb" "$scratch/deb" || fail "cannot unpack $deb"
   docs=$scratch/deb/usr/share/doc/difference
@@ -190,7 +188,7 @@ PACKAGER=%{PACKAGER}\nURL=%{URL}\n' &&
   [[ $changelog == "* $(TZ=UTC0 date -d "@$time" '+%a %b %d %Y') $packager - $version-1" ]] ||
     fail "$rpm: its newest changelog entry is [$changelog]"
   TZ=UTC0 rpm_query "$rpm" --list --verbose |
-    awk '{ print $1, $3, $4, $9 }' | sort -k4 >"$scratch/rpm-entries"
+    awk '{ print $1, $3, $4, $9 }' | LC_ALL=C sort -k4 >"$scratch/rpm-entries"
   cat >"$scratch/rpm-expected" <<LIST
 -rwxr-xr-x root root /usr/bin/difference
 drwxr-xr-x root root /usr/share/doc/difference
