@@ -16,14 +16,20 @@
 # Valid-Until date, which its root alone accepts, and where the mirror has no unstable at all (no
 # Release file for mmdebstrap to fetch), that is reported and the check is skipped, exiting 0.
 #
-# usage: bash .ci/check_debian_release.sh SUITE   (as root, from the top of a git checkout, once
-#        .ci/run has installed mmdebstrap)
+# The root comes from MIRROR, or else from the Debian archive among this machine's apt sources.
+# Beside jobs that change apt's state (.ci/run adds architectures and installs packages), the
+# caller reads the mirror before they start and hands it over: apt refuses every reader of its
+# cache between an architecture's addition and the next apt-get update.
+#
+# usage: bash .ci/check_debian_release.sh SUITE [MIRROR]   (as root, from the top of a git
+#        checkout, once .ci/run has installed mmdebstrap)
 set -euo pipefail
 ci=$(cd "$(dirname "$0")" && pwd)
 # shellcheck source=lib.sh
 . "$ci/lib.sh"
 
-suite=${1:?"usage: check_debian_release.sh SUITE"}
+suite=${1:?"usage: check_debian_release.sh SUITE [MIRROR]"}
+mirror=${2-}
 in_the_making=false
 [[ $suite != unstable && $suite != sid ]] || in_the_making=true
 cache_dir=/var/cache/difference-ci
@@ -44,17 +50,6 @@ readme_commands=(
   "cmake --workflow --preset package"
 )
 
-# The URI of the Debian archive among this machine's apt sources: a deb entry whose Release file
-# says "Label: Debian" (not Debian-Security, not a third party's), this release's suite first.
-debian_mirror() {
-  local codename
-  # shellcheck source=/dev/null
-  codename=$(. /etc/os-release && echo "${VERSION_CODENAME-}")
-  apt-get indextargets --format "\$(TARGET_OF) \$(LABEL) \$(RELEASE) \$(REPO_URI)" |
-    awk -v codename="$codename" '$1 == "deb" && $2 == "Debian" {
-      print ($3 == codename ? 1 : 2), $4 }' | sort -s -n -k 1,1 | awk 'NR == 1 { print $2 }'
-}
-
 # Into a sibling folder, moved into place whole; the marker comes last, so that a root without it,
 # or an interrupted bootstrap, is never taken for complete. mmdebstrap fetches every package at
 # once, with apt, and makes the root in seconds; the apt options that it is given stay in the
@@ -72,7 +67,7 @@ bootstrap_root() {
       skipped=true
       exit 0
     fi
-    fail "mmdebstrap failed; its log is $log"
+    fail "mmdebstrap failed to make a $suite root from $mirror; its log is $log"
   fi
   rm -f "$root_ready_marker"
   rm -rf --one-file-system "$cached_root" "$cached_debs"
@@ -124,15 +119,10 @@ trap on_exit EXIT
 trap 'stop_root 130' INT
 trap 'stop_root 143' TERM
 
-step "reading the Debian mirror from this machine's apt sources"
-mirror=$(debian_mirror)
-# apt tells which source is Debian's by the Release files that apt-get update fetches.
 if [[ -z $mirror ]]; then
-  apt_get update
-  mirror=$(debian_mirror)
+  step "reading the Debian mirror from this machine's apt sources"
+  find_debian_mirror
 fi
-[[ -n $mirror ]] || fail "no apt source of this machine serves the Debian archive" \
-  "(none of its deb entries has a Release file labelled Debian)"
 echo "mirror: $mirror"
 step "waiting for any other run of this check (lock: $cached_root.lock)"
 mkdir -p "$cache_dir"

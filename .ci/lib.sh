@@ -1,4 +1,5 @@
-# Sourced by the CI scripts: how they name their steps, report a failure and call apt-get.
+# Sourced by the CI scripts: how they name their steps, report a failure, call apt-get and find
+# the Debian mirror.
 # shellcheck shell=bash
 
 # step NAME: ends the step before, and announces this one with the seconds since the script
@@ -49,4 +50,27 @@ apt_get() {
   done
   rm -f "$errors"
   return 1
+}
+
+# find_debian_mirror: sets mirror to the URI of the Debian archive among this machine's apt
+# sources: a deb entry whose Release file says "Label: Debian" (not Debian-Security, not a third
+# party's), this release's suite first. apt reads the labels from the Release files of its lists:
+# where it has none, or where it refuses its cache (an architecture added since the lists were
+# fetched), they are fetched anew first, and a mirror that cannot be reached fails there.
+find_debian_mirror() {
+  mirror=$(debian_archive_uri 2>/dev/null) || mirror=""
+  if [[ -z $mirror ]]; then
+    apt_get update || fail "apt-get update fails: see which of the machine's sources above"
+    mirror=$(debian_archive_uri)
+  fi
+  [[ -n $mirror ]] || fail "no apt source of this machine serves the Debian archive" \
+    "(none of its deb entries has a Release file labelled Debian)"
+}
+debian_archive_uri() {
+  local codename
+  # shellcheck source=/dev/null
+  codename=$(. /etc/os-release && echo "${VERSION_CODENAME-}")
+  apt-get indextargets --format "\$(TARGET_OF) \$(LABEL) \$(RELEASE) \$(REPO_URI)" |
+    awk -v codename="$codename" '$1 == "deb" && $2 == "Debian" {
+      print ($3 == codename ? 1 : 2), $4 }' | sort -s -n -k 1,1 | awk 'NR == 1 { print $2 }'
 }
