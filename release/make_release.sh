@@ -4,40 +4,42 @@
 # release/package_workflows.cmake lists them, each checked before it is kept (cpack runs its
 # program through every case; then its entries, fields and time stamps, its program's linkage,
 # lintian or rpmlint), the source package, the version's notes from CHANGELOG.md, and one
-# SHA256SUMS for `sha256sum -c`. Before any work it refuses a tree with uncommitted changes, and a
-# CHANGELOG.md whose newest heading is not the project's version or whose older headings lack a
-# date; a commit without the tag v<version> gets a warning. Any failure leaves no release folder.
+# SHA256SUMS for `sha256sum -c`. Before any work it refuses a second run in the same checkout, a
+# tree with uncommitted changes, a CHANGELOG.md whose newest heading is not the project's version or
+# whose older headings lack a date, and a RELEASE_DIR that is not a release as this makes them; a
+# commit without the tag v<version> gets a warning. The release replaces an earlier one only once
+# it is whole, and a run that fails or is stopped leaves that one as it was (release_folder.sh).
 # Packing is done with umask 022 and as root, or under fakeroot, for the bytes of a release.
 #
 # usage: bash release/make_release.sh [RELEASE_DIR]   (RELEASE_DIR relative to the source's top)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-refuse() {
-  echo "release refused: $*" >&2
-  exit 1
-}
-fail() {
-  echo "release failed: $*" >&2
-  exit 1
-}
+# shellcheck source=release_folder.sh
+. release/release_folder.sh
+# Before anything else, so that a second run touches no build folder of the first.
+hold_release_lock
 
-for tool in git=git cmake=cmake lintian=lintian rpmlint=rpmlint sha256sum=coreutils; do
-  command -v "${tool%=*}" >/dev/null ||
-    refuse "${tool%=*} not found, which the release needs: install Debian's ${tool#*=}"
-done
-as_root=()
-if (($(id -u) != 0)); then
-  command -v fakeroot >/dev/null ||
-    refuse "fakeroot not found, which packs as root: install Debian's fakeroot"
-  as_root=(fakeroot)
-fi
+# need COMMAND PACKAGE: refuses unless COMMAND is there.
+need() {
+  command -v "$1" >/dev/null || refuse "$1 not found, which the release needs: install Debian's $2"
+}
 
 # What is released is the commit: the source package is taken from it, and the programs from the
 # tree, which must hold nothing else.
+need git git
 changed=$(git status --porcelain 2>&1) || refuse "git cannot read $PWD: $changed"
 [[ -z $changed ]] ||
   refuse "uncommitted changes: $(cut -c4- <<<"$changed" | tr '\n' ' ')(commit or stash them)"
+
+for tool in cmake=cmake lintian=lintian rpmlint=rpmlint sha256sum=coreutils python3=python3; do
+  need "${tool%=*}" "${tool#*=}"
+done
+as_root=()
+if (($(id -u) != 0)); then
+  need fakeroot fakeroot # which packs as root
+  as_root=(fakeroot)
+fi
 
 # fact FOLDER NAME: the fact NAME of the build whose facts the folder FOLDER holds.
 fact() {
@@ -55,7 +57,7 @@ cmake --preset release >"$logs/configure.log" 2>&1 ||
 version=$(fact build/release version)
 
 # The changelog, ready for this version, and the version's notes from it.
-notes=$logs/notes.md
+notes=$logs/RELEASE-NOTES.md
 if ! cmake -D "version=$version" -D "notes=$notes" -P release/release_notes.cmake \
     >"$logs/changelog.log" 2>&1; then
   reason=$(sed -n '/^CMake Error/,/^Call Stack/{/^CMake Error/d; /^Call Stack/d; p}' \
@@ -67,14 +69,10 @@ git tag --points-at HEAD | grep -qx "v$version" ||
   echo "warning: the commit is not tagged v$version: tag it (git tag -a v$version) before" \
     "publishing this release" >&2
 
-# A folder of an earlier run goes first, so that none is left beside a release that fails; a
-# folder that is no release, which this would delete, is refused.
+# An earlier release stays until this one takes its place; what would delete more is refused.
 release_dir=${1:-build/release-$version}
 release_dir=${release_dir%/}
-[[ ! -e $release_dir || -f $release_dir/SHA256SUMS ]] ||
-  refuse "$release_dir is there and is no release folder (it has no SHA256SUMS): name another"
-partial=$release_dir.partial
-rm -rf "$release_dir" "$partial"
+check_release_folder "$release_dir"
 # Each workflow runs in a process group of its own, stopped with all that it started if this
 # script ends first, however it ends.
 pids=()
@@ -84,7 +82,9 @@ stop_workflows() {
     kill -- "-$pid" 2>/dev/null || true
   done
 }
-trap 'stop_workflows; rm -rf "$partial"' EXIT
+# What a run that failed or was stopped left beside the release is its own, and goes too.
+rm -rf "$release_dir.incoming"
+trap 'stop_workflows; rm -rf "$release_dir.incoming"' EXIT
 # Every time stamp in the packages, as cpack reads it when packing.
 time=${SOURCE_DATE_EPOCH:-$(git log -1 --format=%ct)}
 
@@ -154,18 +154,13 @@ cmake --build --preset release --target package_source >"$logs/source.log" 2>&1 
   fail "the source package is not made: $(tail -n 20 "$logs/source.log")"
 
 # The release folder: the checked packages, the source package and the notes, with one
-# SHA256SUMS, checked before the folder takes its name.
-mkdir -p "$partial"
+# SHA256SUMS.
+released=("build/release/difference-$version.tar.gz" "$notes")
 for line in "${workflows[@]}"; do
   read -r _ _ _ _ _ package_dir <<<"$line"
-  find "$package_dir" -maxdepth 1 -type f ! -name '*.sha256' -exec cp {} "$partial/" \;
+  mapfile -t -O "${#released[@]}" released < <(find "$package_dir" -maxdepth 1 -type f \
+    ! -name '*.sha256')
 done
-cp "build/release/difference-$version.tar.gz" "$partial/"
-cp "$notes" "$partial/RELEASE-NOTES.md"
-sums=$(cd "$partial" && LC_ALL=C find . -maxdepth 1 -type f | sed 's|^\./||' | LC_ALL=C sort |
-  xargs sha256sum --)
-echo "$sums" >"$partial/SHA256SUMS"
-(cd "$partial" && sha256sum --check --quiet SHA256SUMS) || fail "SHA256SUMS does not check"
-mv "$partial" "$release_dir"
+place_release "$release_dir" "${released[@]}"
 echo "release $version: $release_dir"
 (cd "$release_dir" && find . -type f -printf '%10s %P\n' | LC_ALL=C sort -k2)

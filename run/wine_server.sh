@@ -25,16 +25,19 @@ case $action in
     fi
     # Until it is told to end, or a minute after its last client ended, should nobody tell it. The
     # server stays in the background with the files it was started with: none may be a pipe that
-    # a caller reads to its end, which would then wait for the server.
+    # a caller reads to its end, which would then wait for the server, nor a lock of the caller's
+    # (the release's), which it would hold on after the caller's end.
     log=$wine_home/wineserver.log
-    sh "$with_prefix" "$wine_home" "$wineserver" --persistent=60 </dev/null >/dev/null 2>"$log"
+    sh "$with_prefix" "$wine_home" "$wineserver" --persistent=60 </dev/null >/dev/null 2>"$log" \
+      3>&- 4>&- 5>&- 6>&- 7>&- 8>&- 9>&-
     status=$?
     case $status in
       0)
         # Wine's own services start with the server's first program and live as long as the
         # server: started now, they hold /dev/null open, not a program's standard streams, which
         # a caller reading those to their end would otherwise wait on.
-        sh "$with_prefix" "$wine_home" "$wine" cmd /c exit </dev/null >/dev/null 2>&1 ||
+        sh "$with_prefix" "$wine_home" "$wine" cmd /c exit </dev/null >/dev/null 2>&1 \
+          3>&- 4>&- 5>&- 6>&- 7>&- 8>&- 9>&- ||
           { echo "Wine's services do not start" >&2 && exit 1; }
         echo started
         ;;

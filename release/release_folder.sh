@@ -1,0 +1,90 @@
+# Sourced by make_release.sh: how a release run keeps a checkout's release whole. One run at a time
+# holds the checkout's lock; a folder in the release's place is replaced only where it is a
+# release; and the new release is made beside it, then swapped in with one rename, so that a run
+# that fails or is killed at any moment leaves the earlier release as it was.
+# shellcheck shell=bash
+
+refuse() {
+  echo "release refused: $*" >&2
+  exit 1
+}
+fail() {
+  echo "release failed: $*" >&2
+  exit 1
+}
+
+# The lock of a checkout's release runs, relative to the top of the source.
+release_lock=build/release.lock
+
+# hold_release_lock: takes the lock for as long as this shell, or anything that it started, is
+# alive, or refuses, naming the run that holds it. The kernel drops the lock with its last holder,
+# so that the file that a killed run leaves blocks no one.
+hold_release_lock() {
+  local holder
+  mkdir -p "${release_lock%/*}"
+  # Opened without truncating it, so that the holder's line stays for the refused to read.
+  exec 9<>"$release_lock"
+  if ! flock --nonblock 9; then
+    holder=$(head -n 1 "$release_lock")
+    refuse "another release run is at work in this checkout (${holder:-just starting})," \
+      "holding $release_lock: wait for it, or stop it"
+  fi
+  printf 'pid %s, since %s\n' "$$" "$(date -u '+%Y-%m-%d %H:%M:%S UTC')" >"$release_lock"
+}
+
+# release_files FOLDER: the names that the folder's SHA256SUMS lists, and SHA256SUMS.
+release_files() {
+  sed 's/^[0-9a-f]\{64\} [ *]//' "$1/SHA256SUMS"
+  echo SHA256SUMS
+}
+
+# check_release_folder FOLDER: refuses a FOLDER that is there and is no release (no SHA256SUMS),
+# or a release with other entries added, which replacing it would delete.
+check_release_folder() {
+  local folder=$1 added
+  [[ -e $folder ]] || return 0
+  [[ -f $folder/SHA256SUMS ]] ||
+    refuse "$folder is there and is no release folder (it has no SHA256SUMS): name another"
+  added=$(comm -23 <(cd "$folder" && find . -mindepth 1 -maxdepth 1 -printf '%P\n' | LC_ALL=C sort) \
+    <(release_files "$folder" | LC_ALL=C sort))
+  [[ -z $added ]] || refuse "$folder is a release with entries added that SHA256SUMS does not" \
+    "list, which replacing it would delete: $(tr '\n' ' ' <<<"$added")(move them away)"
+}
+
+# place_release FOLDER FILE...: makes a release of the files, with their SHA256SUMS, in a folder
+# beside FOLDER, on its file system, checks it and writes it to disk, then puts it in FOLDER's
+# place in one rename. The earlier release is swapped out whole, and then deleted; a killed run
+# leaves only FOLDER.incoming, which the next run deletes.
+place_release() {
+  local folder=$1 incoming=$1.incoming file error sums
+  shift
+  rm -rf "$incoming"
+  mkdir -p "$incoming" || fail "cannot make $incoming"
+  for file in "$@"; do
+    error=$(cp -- "$file" "$incoming/" 2>&1) ||
+      fail "cannot write $incoming/${file##*/}: ${error##*: }"
+  done
+  sums=$(cd "$incoming" && LC_ALL=C find . -maxdepth 1 -type f | sed 's|^\./||' | LC_ALL=C sort |
+    xargs sha256sum --) || fail "cannot read the files of $incoming"
+  error=$(printf '%s\n' "$sums" 2>&1 >"$incoming/SHA256SUMS") ||
+    fail "cannot write $incoming/SHA256SUMS: ${error##*: }"
+  (cd "$incoming" && sha256sum --check --quiet SHA256SUMS) || fail "SHA256SUMS does not check"
+  error=$(sync -- "$incoming"/* "$incoming" 2>&1) || fail "cannot write $incoming: $error"
+  check_release_folder "$folder"
+  swap_folders "$incoming" "$folder"
+  rm -rf "$incoming"
+}
+
+# swap_folders NEW FOLDER: NEW takes FOLDER's name, and FOLDER, where it is there, NEW's, at once
+# (renameat2's exchange), so that FOLDER is never missing, nor half one and half the other.
+swap_folders() {
+  python3 - "$1" "$2" <<'SWAP' || fail "cannot put $1 in the place of $2"
+import ctypes, os, sys
+new, folder = (os.fsencode(name) for name in sys.argv[1:])
+at_working_directory, no_replace, exchange = -100, 1, 2
+libc = ctypes.CDLL(None, use_errno=True)
+flags = exchange if os.path.lexists(folder) else no_replace
+if libc.renameat2(at_working_directory, new, at_working_directory, folder, flags) != 0:
+    sys.exit(os.strerror(ctypes.get_errno()))
+SWAP
+}

@@ -1,0 +1,217 @@
+#!/usr/bin/env bash
+# Checks that a release run never loses a release, on small releases made for the test, in the
+# case CASE:
+# - one_run_at_a_time: a second run of release/make_release.sh in a checkout where one is at work
+#   is refused at once, in one line naming the first, having made nothing but the lock; once the
+#   first is killed outright, the lock file that it leaves blocks no one (the runs are copies of
+#   the script, whose git is a stand-in that holds the first run where it reads the tree);
+# - replaced_whole: a release made again takes the earlier one's place whole: a reader never finds
+#   the folder missing or other than one release that checks, even as runs are killed at every
+#   stage; a run whose file cannot be read fails and leaves the earlier release as it was;
+# - foreign_folder_refused: a folder with no SHA256SUMS, and a release with entries added, are
+#   refused, naming them, and left as they were;
+# - full_disk_keeps_earlier: a release that does not fit on its file system fails, naming the
+#   file that could not be written, and keeps the earlier release (on a small tmpfs in a user
+#   namespace: skipped where user namespaces are refused).
+#
+# usage: check_release_runs.sh CASE
+set -u -o pipefail
+tests=$(cd "$(dirname "$0")" && pwd)
+# shellcheck source=common.sh
+. "$tests/common.sh"
+make_scratch
+# The release swaps its folders with python3, as the release's prerequisites have it.
+if [[ ${1-} == replaced_whole || ${1-} == full_disk_keeps_earlier ]] && ! command -v python3 >/dev/null
+then
+  echo "skipped: python3 not found, with which the release swaps its folder into place"
+  exit 77
+fi
+
+# in_a_run COMMAND...: a function of release_folder.sh, run in a process of its own, as a release
+# run is, with the release's own messages.
+in_a_run() {
+  # shellcheck source=../release/release_folder.sh
+  (. "$tests/../release/release_folder.sh" && "$@")
+}
+
+# release_of FOLDER CONTENT...: a release in FOLDER, made by place_release, of one file for each
+# CONTENT, named file<N>.
+release_of() {
+  local folder=$1 index=0 files=()
+  shift
+  mkdir -p "$scratch/files.$$"
+  for content in "$@"; do
+    index=$((index + 1))
+    printf '%s\n' "$content" >"$scratch/files.$$/file$index"
+    files+=("$scratch/files.$$/file$index")
+  done
+  in_a_run place_release "$folder" "${files[@]}"
+}
+
+# expect_release FOLDER SUMS: FOLDER holds the release whose SHA256SUMS is SUMS, whole and nothing
+# more.
+expect_release() {
+  [[ -f $1/SHA256SUMS ]] || fail "$1 has no SHA256SUMS"
+  [[ $(<"$1/SHA256SUMS") == "$2" ]] || fail "$1 is another release: $(cat "$1/SHA256SUMS")"
+  (cd "$1" && sha256sum --check --quiet SHA256SUMS) || fail "$1 does not check"
+  in_a_run check_release_folder "$1" 2>/dev/null || fail "$1 holds more than its release: $(ls -A "$1")"
+}
+
+case ${1-} in
+  one_run_at_a_time)
+    checkout=$scratch/checkout
+    mkdir -p "$checkout/stand-ins"
+    cp -R "$tests/../release" "$checkout/"
+    # Holds a run in `git status` for as long as hold_file is there, and lets any other run go on
+    # to its refusal of a tree that git cannot read.
+    cat >"$checkout/stand-ins/git" <<'GIT'
+#!/bin/sh
+if [ -n "${hold_file-}" ]; then
+  echo "held" >"$hold_file.reached"
+  while [ -e "$hold_file" ]; do sleep 0.1; done
+fi
+echo "the stand-in of git" >&2
+exit 1
+GIT
+    chmod +x "$checkout/stand-ins/git"
+    run_release() {
+      PATH=$checkout/stand-ins:$PATH bash "$checkout/release/make_release.sh"
+    }
+    touch "$scratch/hold"
+    # The first run leads a process group of its own, so that it can be killed with its git.
+    PATH=$checkout/stand-ins:$PATH hold_file=$scratch/hold setsid \
+      bash "$checkout/release/make_release.sh" >"$scratch/first.out" 2>&1 &
+    first=$!
+    for _ in $(seq 100); do
+      [[ -e $scratch/hold.reached ]] && break
+      sleep 0.1
+    done
+    [[ -e $scratch/hold.reached ]] || fail "the first run never reached git: $(cat "$scratch/first.out")"
+
+    check_name="a second run at once"
+    started=$SECONDS
+    run_release >"$scratch/second.out" 2>"$scratch/second.err" && fail "the second run passed"
+    ((SECONDS - started <= 5)) || fail "the second run took $((SECONDS - started)) s to refuse"
+    [[ $(wc -l <"$scratch/second.err") == 1 && ! -s $scratch/second.out ]] ||
+      fail "it says more than one line: $(cat "$scratch/second.out" "$scratch/second.err")"
+    grep -q "^release refused: another release run is at work in this checkout (pid $first, since " \
+      "$scratch/second.err" || fail "it does not name the first run: $(cat "$scratch/second.err")"
+    made=$(cd "$checkout" && find build -mindepth 1)
+    [[ $made == build/release.lock ]] || fail "it made more than the lock: $made"
+    echo "refused: $(cat "$scratch/second.err")"
+
+    check_name="a lock left by a killed run"
+    kill -KILL -- "-$first"
+    wait "$first" 2>/dev/null
+    rm -f "$scratch/hold"
+    [[ -s $checkout/build/release.lock ]] || fail "the killed run left no lock file"
+    run_release >"$scratch/third.out" 2>&1 && fail "the stand-in git let the run pass"
+    grep -q '^release refused: git cannot read .*the stand-in of git' "$scratch/third.out" ||
+      fail "the run did not get past the lock: $(cat "$scratch/third.out")"
+    echo "after a killed run: $(tail -n 1 "$scratch/third.out")"
+    ;;
+
+  replaced_whole)
+    folder=$scratch/build/release-1.0.0
+    release_of "$folder" "the earlier release" "its second file"
+    earlier=$(<"$folder/SHA256SUMS")
+    check_name="a run that fails"
+    in_a_run place_release "$folder" "$scratch/files.$$/file1" "$scratch/no such file" \
+      2>"$scratch/err" &&
+      fail "a release of a missing file was made"
+    grep -q "^release failed: cannot write $folder.incoming/no such file: " "$scratch/err" ||
+      fail "it does not name the file: $(cat "$scratch/err")"
+    expect_release "$folder" "$earlier"
+
+    check_name="runs killed at every stage"
+    # Each run is killed a little later than the one before, from before its first copy to after
+    # the time that a whole run takes here, while a reader looks at the folder all along.
+    started=$(date +%s%N)
+    release_of "$folder" "a release to time"
+    step=$((($(date +%s%N) - started) / 20000))
+    earlier=$(<"$folder/SHA256SUMS")
+    (while [[ ! -e $scratch/stop-reading ]]; do
+      [[ -f $folder/SHA256SUMS ]] || { echo "missing" >"$scratch/reader-saw"; break; }
+    done) &
+    reader=$!
+    later=""
+    # Each run in a process group of its own, killed with whatever it is running.
+    set -m
+    for attempt in $(seq 0 24); do
+      release_of "$folder" "release $attempt" "$(seq "$attempt" 3000)" &
+      delay=$((attempt * step))
+      sleep "$((delay / 1000000)).$(printf %06d $((delay % 1000000)))"
+      kill -KILL -- "-$!" 2>/dev/null
+      wait "$!" 2>/dev/null
+      sums=$(<"$folder/SHA256SUMS")
+      [[ $sums == "$earlier" ]] || { earlier=$sums && later+=x; }
+      expect_release "$folder" "$earlier"
+    done
+    set +m
+    touch "$scratch/stop-reading"
+    wait "$reader"
+    [[ ! -e $scratch/reader-saw ]] || fail "a reader found the folder missing"
+    [[ -n $later ]] || fail "no run got as far as replacing the release before it was killed"
+    release_of "$folder" "the last release"
+    [[ ! -e $folder.incoming ]] || fail "the next run left $folder.incoming"
+    echo "25 runs killed, ${#later} of them after their release took the folder's place: one" \
+      "release, whole, at every moment"
+    ;;
+
+  foreign_folder_refused)
+    # A table: the folder's entries beside a release's, and what the refusal must name.
+    while IFS='|' read -r case entries expected; do
+      check_name=$case
+      folder=$scratch/$case/release-1.0.0
+      if [[ $entries == "no SHA256SUMS" ]]; then
+        mkdir -p "$folder" && echo "someone's" >"$folder/notes.txt"
+      else
+        release_of "$folder" "a release"
+        for entry in $entries; do
+          if [[ $entry == */ ]]; then mkdir -p "$folder/$entry"; else echo added >"$folder/$entry"; fi
+        done
+      fi
+      before=$(cd "$folder" && find . -printf '%p %s\n' | LC_ALL=C sort)
+      in_a_run check_release_folder "$folder" 2>"$scratch/err" && fail "it is not refused"
+      grep -qF "release refused: $folder $expected" "$scratch/err" ||
+        fail "the refusal does not say [$expected]: $(cat "$scratch/err")"
+      [[ $(cd "$folder" && find . -printf '%p %s\n' | LC_ALL=C sort) == "$before" ]] ||
+        fail "the folder changed"
+      echo "$case: $(cat "$scratch/err")"
+    done <<'CASES'
+no_release|no SHA256SUMS|is there and is no release folder (it has no SHA256SUMS)
+a_file_added|signature.asc|is a release with entries added that SHA256SUMS does not list, which replacing it would delete: signature.asc (move them away)
+a_run_moved_inside|release-1.0.0.incoming/ notes.txt|is a release with entries added that SHA256SUMS does not list, which replacing it would delete: notes.txt release-1.0.0.incoming (move them away)
+CASES
+    ;;
+
+  full_disk_keeps_earlier)
+    if [[ ${2-} != inside ]]; then
+      if ! refusal=$(unshare --map-root-user --mount true 2>&1); then
+        echo "skipped: this system refuses a user namespace here: $refusal"
+        exit 77
+      fi
+      exec unshare --map-root-user --mount bash "$0" full_disk_keeps_earlier inside
+    fi
+    mkdir "$scratch/disk"
+    mount -t tmpfs -o size=64k tmpfs "$scratch/disk" || fail "cannot mount a tmpfs"
+    trap 'umount "$scratch/disk"; rm -rf "$scratch"' EXIT
+    folder=$scratch/disk/release-1.0.0
+    release_of "$folder" "the earlier release"
+    earlier=$(<"$folder/SHA256SUMS")
+    # Three files of six pages each, with ten pages free.
+    for name in large1 large2 large3; do
+      head -c 24000 /dev/zero >"$scratch/$name"
+    done
+    in_a_run place_release "$folder" "$scratch"/large[123] 2>"$scratch/err" &&
+      fail "a release larger than its file system was made"
+    grep -q "^release failed: cannot write $folder.incoming/large[23]: No space left on device$" \
+      "$scratch/err" || fail "it does not name the file that did not fit: $(cat "$scratch/err")"
+    expect_release "$folder" "$earlier"
+    echo "a full disk: $(cat "$scratch/err"); the earlier release is kept"
+    ;;
+  *)
+    echo "usage: check_release_runs.sh CASE (the cases are named at its head)" >&2
+    exit 2
+    ;;
+esac
