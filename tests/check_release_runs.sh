@@ -125,37 +125,40 @@ GIT
 
     check_name="runs killed at every stage"
     # Each run is killed a little later than the one before, from before its first copy to after
-    # the time that a whole run takes here, while a reader looks at the folder all along.
-    started=$(date +%s%N)
-    release_of "$folder" "a release to time"
-    step=$((($(date +%s%N) - started) / 20000))
-    earlier=$(<"$folder/SHA256SUMS")
+    # the time that a whole run takes here, and later still while none has got as far as the
+    # swap (on a machine busier than when it was timed), while a reader looks at the folder all
+    # along.
     (while [[ ! -e $scratch/stop-reading ]]; do
       [[ -f $folder/SHA256SUMS ]] || { echo "missing" >"$scratch/reader-saw"; break; }
     done) &
     reader=$!
-    later=""
+    started=$(date +%s%N)
+    release_of "$folder" "a release to time"
+    step=$((($(date +%s%N) - started) / 20000))
+    earlier=$(<"$folder/SHA256SUMS")
+    attempt=0 replaced=0 delay=0
     # Each run in a process group of its own, killed with whatever it is running.
     set -m
-    for attempt in $(seq 0 24); do
+    while ((attempt < 25 || replaced == 0)); do
+      ((attempt < 50)) || fail "no run got as far as replacing the release before it was killed"
       release_of "$folder" "release $attempt" "$(seq "$attempt" 3000)" &
-      delay=$((attempt * step))
+      if ((attempt < 25)); then delay=$((attempt * step)); else delay=$((delay * 2)); fi
       sleep "$((delay / 1000000)).$(printf %06d $((delay % 1000000)))"
       kill -KILL -- "-$!" 2>/dev/null
       wait "$!" 2>/dev/null
       sums=$(<"$folder/SHA256SUMS")
-      [[ $sums == "$earlier" ]] || { earlier=$sums && later+=x; }
+      [[ $sums == "$earlier" ]] || { earlier=$sums && replaced=$((replaced + 1)); }
       expect_release "$folder" "$earlier"
+      attempt=$((attempt + 1))
     done
     set +m
     touch "$scratch/stop-reading"
     wait "$reader"
     [[ ! -e $scratch/reader-saw ]] || fail "a reader found the folder missing"
-    [[ -n $later ]] || fail "no run got as far as replacing the release before it was killed"
     release_of "$folder" "the last release"
     [[ ! -e $folder.incoming ]] || fail "the next run left $folder.incoming"
-    echo "25 runs killed, ${#later} of them after their release took the folder's place: one" \
-      "release, whole, at every moment"
+    echo "$attempt runs killed, $replaced of them after their release took the folder's place:" \
+      "one release, whole, at every moment"
     ;;
 
   foreign_folder_refused)
