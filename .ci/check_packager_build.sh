@@ -12,8 +12,9 @@
 #   %cmake, %cmake_build, %ctest and %cmake_install run it (RelWithDebInfo, /usr, Unix Makefiles).
 #
 # usage: check_packager_build.sh SOURCE_PACKAGE WORK_DIR MODE [ARCHITECTURE]
-#        (SOURCE_PACKAGE is difference-<version>.tar.gz; WORK_DIR keeps the build's log, and the
-#        source is unpacked in the temporary folder)
+#        (SOURCE_PACKAGE is difference-<version>.tar.gz in the build folder that made it, whose
+#        facts name the maintainer; WORK_DIR keeps the build's log, and the source is unpacked in
+#        the temporary folder)
 set -euo pipefail
 ci=$(cd "$(dirname "$0")" && pwd)
 source_package=$(realpath "$1")
@@ -65,14 +66,16 @@ run_installed() {
 # dh_build [ARCHITECTURE]: dpkg-buildpackage with the fixture's debian/, natively or for the
 # architecture; the program that the Debian package holds prints its line.
 dh_build() {
-  local architecture_option=() architecture deb build_dir
+  local architecture_option=() architecture deb build_dir maintainer
   architecture=${1:-$(dpkg --print-architecture)}
   [[ -z ${1-} ]] || architecture_option=(--host-arch "$1")
+  maintainer=$(load_build_facts "$(dirname "$source_package")" && echo "$maintainer") ||
+    fail "no build's facts beside $source_package name the maintainer"
   cp -r "$ci/debian-source-build/debian" "$source_tree/"
+  sed -i "s|@maintainer@|$maintainer|" "$source_tree/debian/control"
   # The changelog names the version that the project's own is.
   printf 'difference (%s-1) unstable; urgency=medium\n\n  * Built by %s.\n\n -- %s  %s\n' \
-    "$version" "$0" "difference maintainers <maintainers@users.noreply.c-seed-7e3dcad0.example>" \
-    "$(date -R)" >"$source_tree/debian/changelog"
+    "$version" "$0" "$maintainer" "$(date -R)" >"$source_tree/debian/changelog"
   (cd "$source_tree" && dpkg-buildpackage "${architecture_option[@]}" -us -uc -b) >"$log" 2>&1 ||
     fail "dpkg-buildpackage fails: $(tail -n 60 "$log")"
   expect_tests_passed "$log"

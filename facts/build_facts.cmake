@@ -158,7 +158,7 @@ endif()
 
 # build_facts.sh: these values, each quoted for a POSIX shell, and those that depend on the
 # configuration, which are known only when generating.
-foreach(name IN ITEMS expected_output line_end debian_architecture rpm_architecture
+foreach(name IN ITEMS maintainer expected_output line_end debian_architecture rpm_architecture
     portable_linkage program_path run_on_target wine_home wine_server valgrind wrestool)
   difference_shell_words(${name}_quoted "${difference_${name}}")
 endforeach()

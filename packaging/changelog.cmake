@@ -58,6 +58,8 @@ function(difference_changelog output_variable format changes_file name version r
     endif()
 
     string(REGEX REPLACE "\n+$" "" body "\n${body}")
+    # Plain text: Markdown's marks of code go.
+    string(REPLACE "`" "" body "${body}")
     if(format STREQUAL "debian")
       # Items and their continuation lines, indented as Debian's changelog wants them.
       string(REGEX REPLACE "\n  " "\n    " body "${body}")

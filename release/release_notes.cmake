@@ -1,8 +1,11 @@
 # Checks that CHANGELOG.md is ready for a release of the project's version, as packing it will
 # need: its newest heading is that version, and every older one gives its release date. Writes
-# the version's notes, its section of CHANGELOG.md, into the file NOTES.
+# the version's notes into the file NOTES: the version and its date (that of TIME, the packages'
+# time stamp), its section of CHANGELOG.md, the downloads by machine and system, as the machine
+# table makes them, and how to check them.
 #
-# usage: cmake -D version=VERSION -D notes=NOTES -P release/release_notes.cmake
+# usage: cmake -D version=VERSION -D time=TIME -D notes=NOTES -P release/release_notes.cmake
+cmake_minimum_required(VERSION 3.25)
 include(${CMAKE_CURRENT_LIST_DIR}/../packaging/changelog.cmake)
 cmake_path(SET changes NORMALIZE "${CMAKE_CURRENT_LIST_DIR}/../CHANGELOG.md")
 # The changelog's own checks, which date the newest entry with the packages' time stamp.
@@ -20,4 +23,47 @@ if(NOT end EQUAL -1)
   string(SUBSTRING "${section}" 0 ${end} section)
 endif()
 string(STRIP "${section}" section)
-file(WRITE ${notes} "# difference ${version}\n\n${section}\n")
+
+# The downloads: a row for each machine of the table, with the packages that it makes.
+include(${CMAKE_CURRENT_LIST_DIR}/../toolchains/linux_machines.cmake)
+set(rows "")
+foreach(row IN LISTS difference_linux_machines)
+  separate_arguments(fields UNIX_COMMAND "${row}")
+  list(GET fields 0 machine)
+  difference_linux_machine(${machine} row)
+  set(deb "the tarball")
+  set(rpm "the tarball")
+  if(DEB IN_LIST row_packages)
+    set(deb "`difference_${version}_${row_debian}.deb`")
+  endif()
+  if(RPM IN_LIST row_packages)
+    set(rpm "`difference-${version}-1.${row_rpm}.rpm`")
+  endif()
+  string(APPEND rows
+    "| `${machine}` | `difference-${version}-linux-${machine}.tar.gz` | ${deb} | ${rpm} |\n")
+endforeach()
+
+string(TIMESTAMP date "%Y-%m-%d" UTC)
+if(DEFINED time)
+  execute_process(COMMAND date -u -d "@${time}" +%Y-%m-%d OUTPUT_VARIABLE date
+    OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
+endif()
+file(WRITE ${notes} "# difference ${version} (${date})
+
+${section}
+
+## Downloads
+
+| machine (`uname -m`) | any Linux | Debian, Ubuntu | Fedora, RHEL, openSUSE |
+|---|---|---|---|
+${rows}
+64-bit Windows: `difference-${version}-windows-x86_64.zip`. The source:
+`difference-${version}.tar.gz`. The README inside each package says how to install, run and
+remove it.
+
+## Checking a download
+
+Put the file beside `SHA256SUMS` and run `sha256sum --ignore-missing -c SHA256SUMS`, which
+checks the files that are there and prints `OK` beside each. On Windows, in PowerShell,
+`Get-FileHash <file>` prints the checksum that `SHA256SUMS` must give for it.
+")

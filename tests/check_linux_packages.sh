@@ -92,8 +92,9 @@ rpm_query() {
   HOME=$scratch rpm --query --package "$package_dir/$1" "${@:2}"
 }
 
-# A name and an address, as the maintainer fields have them.
-contact='[^<>|]+ <[^<>@ ]+@[^<>@ ]+>'
+# The synopsis, a noun phrase: in lower case for Debian, capitalised as an RPM's summary.
+synopsis="console program that prints the difference of 20 and 12"
+summary="Console program that prints the difference of 20 and 12"
 
 check_tarball() {
   local top=difference-$version-linux-$machine tarball unpacked
@@ -117,17 +118,17 @@ check_tarball() {
 }
 
 check_debian_package() {
-  local deb=difference_${version}_$debian_architecture.deb fields maintainer docs changelog
+  local deb=difference_${version}_$debian_architecture.deb fields docs changelog
   expect_package "$deb"
-  fields=$(for name in Package Version Architecture Section Priority Maintainer Depends; do
+  fields=$(for name in Package Version Architecture Multi-Arch Section Priority Maintainer Depends
+  do
     echo "$name=$(dpkg-deb --field "$package_dir/$deb" "$name")"
   done)
   expect_fields "$deb" "$fields" Package=difference Version="$version" \
-    Architecture="$debian_architecture" Section=utils Priority=optional \
-    Maintainer="~$contact" Depends='~libc6( \(>= [0-9.]+\))?'
-  maintainer=$(dpkg-deb --field "$package_dir/$deb" Maintainer)
+    Architecture="$debian_architecture" Multi-Arch=foreign Section=utils Priority=optional \
+    Maintainer="$maintainer" Depends='~libc6( \(>= [0-9.]+\))?'
   dpkg-deb --field "$package_dir/$deb" Description >"$scratch/description"
-  [[ $(head -n 1 "$scratch/description") == "$description" ]] ||
+  [[ $(head -n 1 "$scratch/description") == "$synopsis" ]] ||
     fail "$deb: the short description is [$(head -n 1 "$scratch/description")]"
   [[ $(sed -n '2p' "$scratch/description") == " "[^\ ]* ]] ||
     fail "$deb: no long description: [$(cat "$scratch/description")]"
@@ -155,6 +156,7 @@ check_debian_package() {
   done)
   expect_fields "$deb's changelog" "$changelog" Version="$version" Maintainer="$maintainer" \
     Timestamp="$time"
+  ! grep -q '`' "$scratch/changelog" || fail "$deb: the changelog holds Markdown's marks"
   echo "$deb: checked"
 }
 
@@ -174,8 +176,8 @@ PACKAGER=%{PACKAGER}\nURL=%{URL}\n' &&
     echo "LICENSEFILES=$(rpm_query "$rpm" --licensefiles |
       tr '\n' ' ')") || fail "rpm cannot read $rpm"
   expect_fields "$rpm" "$header" NAME=difference VERSION="$version" RELEASE=1 \
-    ARCH="$rpm_architecture" BUILDTIME="$time" BUILDHOST=reproducible SUMMARY="$description" \
-    LICENSE=none GROUP=Applications/Engineering VENDOR='~[^|]+' PACKAGER="~$contact" \
+    ARCH="$rpm_architecture" BUILDTIME="$time" BUILDHOST=reproducible SUMMARY="$summary" \
+    LICENSE=none GROUP=Unspecified VENDOR='~[^|]+' PACKAGER="$maintainer" \
     URL='(none)' LICENSEFILES='/usr/share/doc/difference/copyright '
   packager=$(rpm_query "$rpm" --queryformat '%{PACKAGER}')
   # rpmbuild's own Requires: the C library and the loader's hash style, nothing typed by hand.
@@ -184,9 +186,11 @@ PACKAGER=%{PACKAGER}\nURL=%{URL}\n' &&
   others=$(grep -Evx 'rpmlib\(.*|rtld\(GNU_HASH\)|libc\.so\.6(\(.*)?' <<<"$requires" || true)
   [[ -z $others ]] || fail "$rpm requires more than the C library: $others"
   grep -q '^libc\.so\.6(GLIBC_' <<<"$requires" || fail "$rpm does not require the C library"
-  changelog=$(rpm_query "$rpm" --changelog | head -n 1)
-  [[ $changelog == "* $(TZ=UTC0 date -d "@$time" '+%a %b %d %Y') $packager - $version-1" ]] ||
-    fail "$rpm: its newest changelog entry is [$changelog]"
+  changelog=$(rpm_query "$rpm" --changelog)
+  [[ $(head -n 1 <<<"$changelog") == \
+    "* $(TZ=UTC0 date -d "@$time" '+%a %b %d %Y') $packager - $version-1" ]] ||
+    fail "$rpm: its newest changelog entry is [$(head -n 1 <<<"$changelog")]"
+  ! grep -q '`' <<<"$changelog" || fail "$rpm: the changelog holds Markdown's marks"
   TZ=UTC0 rpm_query "$rpm" --list --verbose |
     awk '{ print $1, $3, $4, $9 }' | LC_ALL=C sort -k4 >"$scratch/rpm-entries"
   cat >"$scratch/rpm-expected" <<LIST

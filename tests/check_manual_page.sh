@@ -17,7 +17,7 @@ lint=$(mandoc -Tlint -W warning "$page" 2>&1) || fail "mandoc rejects $page: $li
 [[ -z $lint ]] || fail "mandoc warns about $page: $lint"
 MANWIDTH=80 man -l "$page" >"$scratch/page.txt" 2>"$scratch/page.err" || fail "man -l fails on $page"
 [[ ! -s $scratch/page.err ]] || fail "man -l complains: $(cat "$scratch/page.err")"
-for section in NAME SYNOPSIS DESCRIPTION 'EXIT STATUS' EXAMPLES DIAGNOSTICS; do
+for section in NAME SYNOPSIS DESCRIPTION 'EXIT STATUS' EXAMPLES DIAGNOSTICS 'SEE ALSO'; do
   grep -q "^$section\$" "$scratch/page.txt" || fail "the manual page has no $section section"
 done
 echo "$page: lints clean, renders, and has every section"

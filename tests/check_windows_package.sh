@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Checks the Windows zip that cpack made from a build folder: its checksum file, one top folder
-# named for the project's version with the program and README.md side by side, and a packaged
-# program that is stripped, keeps every property of the built one and carries the version
-# information. That it passes every case of the process table, cpack checked before it kept the
+# named for the project's version with the program and README.txt side by side, a README.txt
+# that Notepad shows as written (ASCII, CR LF line ends, no Markdown marks) with the Windows
+# user's parts, and a packaged program that is stripped, keeps every property of the built one
+# and carries the version information. That it passes every case of the process table, cpack checked before it kept the
 # zip.
 #
 # usage: check_windows_package.sh [--pack] BUILD_DIR PACKAGE_DIR
@@ -18,7 +19,7 @@ zip=$top.zip
 expect_package "$zip"
 
 entries=$(unzip -Z1 "$package_dir/$zip" | sort | tr '\n' ' ')
-[[ $entries == "$top/README.md $top/difference.exe " ]] || fail "$zip holds [$entries]"
+[[ $entries == "$top/README.txt $top/difference.exe " ]] || fail "$zip holds [$entries]"
 
 make_scratch
 unzip -q "$package_dir/$zip" -d "$scratch" || fail "cannot unpack $zip"
@@ -27,6 +28,14 @@ program=$scratch/$top/difference.exe
 bash "$tests/check_pe_image.sh" "$facts_dir" "$program" --stripped || exit 1
 python3 "$tests/check_version_resource.py" "$wrestool" "$program" "$version" "$description" \
   >/dev/null || exit 1
-cmp -s "$scratch/$top/README.md" "$source_dir/README.md" || fail "the packaged README.md differs"
+readme=$scratch/$top/README.txt
+LC_ALL=C grep -q '[^ -~'$'\r'']' "$readme" && fail "README.txt holds more than ASCII"
+[[ $(grep -c $'\r$' "$readme") == "$(wc -l <"$readme")" ]] ||
+  fail "README.txt has lines that do not end with CR LF"
+! grep -qE '`|\]\(|^#' "$readme" || fail "README.txt holds Markdown marks: $(grep -E '`|\]\(|^#' "$readme")"
+for expected in 'On Windows' '.\difference.exe' 'Licence' 'Report a fault' 'Get-FileHash'; do
+  grep -qF "$expected" "$readme" || fail "README.txt does not say [$expected]"
+done
+! grep -qE 'apt-get|dnf' "$readme" || fail "README.txt tells of Linux's packages"
 
 echo "$zip: checked"

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Run as root inside the minimal Debian system that enter_root.sh entered: adds USER_NAME, who may
 # use sudo without a password, hands it the clone, at a path with spaces and non-ASCII letters in
-# its home, and follows the clone's README.md as that user with umask 002: every prerequisite line
-# in the README's order, its build line (which must print the program's line), then each COMMAND.
+# its home, and follows the clone's README.md and BUILDING.md as that user with umask 002: every
+# prerequisite line in their order, the README's build line (which must print the program's
+# line), then each COMMAND.
 # A prerequisite line whose packages the mirror answers 404 for is reported and skipped, and named
 # again at the end; any other failure fails the run, and so does any write outside the clone's
 # build folder and the temporary folders: the rest of the home and of the clone stay as they were.
@@ -47,6 +48,7 @@ echo 'APT::Get::Assume-Yes "true";' >/etc/apt/apt.conf.d/90assume-yes
 home=$(getent passwd "$user_name" | cut -d: -f6)
 clone="$home/a path with spaces/Übung ñ"
 readme=$clone/README.md
+guides=("$readme" "$clone/BUILDING.md")
 user_uid=$(id -u "$user_name")
 user_gid=$(id -g "$user_name")
 mkdir "$home/a path with spaces"
@@ -62,13 +64,15 @@ home_before=$(home_state)
 step "user namespaces work for $user_name (the tests use them)"
 run_as_user "unshare --map-root-user true"
 
-# The README's prerequisite lines: every span of code that runs apt-get install through sudo, but
-# for those that install a package file that the build makes (./difference_...).
+# The prerequisite lines of the README and then of the builders' guide: every span of code that
+# runs apt-get install through sudo, but for those that install a package file that the build
+# makes (./difference_...).
 backtick='`'
-mapfile -t prerequisites < <(awk 'BEGIN { RS = "" } { gsub(/\n/, " "); print }' "$readme" |
+mapfile -t prerequisites < <(awk 'BEGIN { RS = "" } { gsub(/\n/, " "); print }' "${guides[@]}" |
   grep -o "${backtick}sudo [^$backtick]*$backtick" | tr -d "$backtick" | grep 'apt-get install' |
   grep -v ' \./')
-((${#prerequisites[@]})) || fail "README.md has no prerequisite line (sudo ... apt-get install)"
+((${#prerequisites[@]})) ||
+  fail "README.md and BUILDING.md have no prerequisite line (sudo ... apt-get install)"
 skipped=()
 for line in "${prerequisites[@]}"; do
   step "prerequisites: $line"

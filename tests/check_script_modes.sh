@@ -1,0 +1,28 @@
+#!/usr/bin/env bash
+# Checks that every file of the commit that starts with a shebang is executable in git, as a
+# script that names its interpreter is meant to be run, and that nothing else is: one mode for all
+# of them, whichever way a maintainer made each. Outside a git checkout (an unpacked source
+# package, which keeps git's modes) there is nothing to read the modes from, and it says so.
+#
+# usage: check_script_modes.sh SOURCE_DIR
+set -u -o pipefail
+# shellcheck source=common.sh
+. "$(dirname "$0")/common.sh"
+source_dir=$1
+if ! files=$(git -C "$source_dir" ls-files --stage 2>/dev/null) || [[ -z $files ]]; then
+  echo "skipped: $source_dir is no git checkout, whose modes this reads"
+  exit 77
+fi
+wrong=()
+while read -r mode _ _ path; do
+  [[ $mode == 100644 || $mode == 100755 ]] || continue
+  shebang=no
+  [[ $(head -c 2 "$source_dir/$path") != '#!' ]] || shebang=yes
+  case $shebang$mode in
+    yes100644) wrong+=("$path: a script with a shebang, mode 644") ;;
+    no100755) wrong+=("$path: mode 755 without a shebang") ;;
+  esac
+done <<<"$files"
+((${#wrong[@]} == 0)) || fail "$(printf '%s; ' "${wrong[@]}")give each script mode 755" \
+  "(git update-index --chmod=+x) and its shebang"
+echo "every file with a shebang has mode 755 in git, and no other file has"
