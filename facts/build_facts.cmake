@@ -168,9 +168,10 @@ set(fortification_probe "")
 if(CMAKE_SYSTEM_NAME STREQUAL "Linux")
   set(fortification_probe $<TARGET_OBJECTS:fortification_probe>)
 endif()
+set(entry_object $<TARGET_OBJECTS:difference_entry>)
 foreach(name IN ITEMS PROJECT_VERSION PROJECT_DESCRIPTION CMAKE_SYSTEM_PROCESSOR PROJECT_SOURCE_DIR
     PROJECT_BINARY_DIR CMAKE_COMMAND CMAKE_CPACK_COMMAND CMAKE_LINKER CMAKE_READELF CMAKE_OBJDUMP
-    CMAKE_OBJCOPY fortification_probe)
+    CMAKE_OBJCOPY fortification_probe entry_object)
   difference_shell_words(${name}_quoted "${${name}}")
 endforeach()
 file(READ ${CMAKE_CURRENT_LIST_DIR}/build_facts.sh.in build_facts)

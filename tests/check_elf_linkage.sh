@@ -10,17 +10,18 @@
 #   library's checked ones (_FORTIFY_SOURCE) where this compiler and C library check them, the
 #   plain ones where they do not, which the check says; and that the C library's headers fortify
 #   at all in the configurations that the project fortifies, whatever the builder's flags. The
-#   calls are read from the dynamic imports, or, in a static program, from the calls of its entry
-#   (through a header's local wrapper, where the entry calls one), since a static C library may
-#   bring checked functions of its own; a stripped static program cannot tell;
+#   calls are read from the dynamic imports, or, in a static program, from what the entry's
+#   object calls (through a header's local wrapper, where the entry calls one), since a static C
+#   library may bring checked functions of its own; a stripped static program cannot tell;
 # - --hardened-code: the hardening of the code that Debian 13 gives its machine's programs: stack
 #   clash protection everywhere, read from the compiler's record of the probe's command line since
 #   no frame of the program outgrows a page; and control-flow protection at the entry itself: on
 #   x86_64 it starts with endbr64 (indirect branch tracking), on aarch64 with a landing pad for
 #   branch target identification or the signing of its return address;
 # - either way, no .comment section, and an entry that really calls the subtraction routine
-#   instead of printing a folded constant. --stripped, for a program as packages ship it: it has
-#   no symbols to find the entry by, and is checked for having no symbol table and no debug
+#   instead of printing a folded constant, read from the relocations of the entry's object, which
+#   name their targets on every instruction set. --stripped, for a program as packages ship it:
+#   it has no symbols to find the entry by, and is checked for having no symbol table and no debug
 #   information instead.
 #
 # usage: check_elf_linkage.sh FACTS_DIR EXECUTABLE --linkage=LINKAGE [--fortified]
@@ -138,49 +139,26 @@ if $stripped; then
   exit 0
 fi
 
-# The disassembly of a function, from its label to the blank line that ends it, and its calls.
-# Each instruction set calls its own way (32-bit ARM with blx into Thumb code), and ppc64le enters a
-# function past the two instructions that set up its table of contents.
-disassembly=$("$objdump" -d --no-show-raw-insn "$executable") ||
-  fail "$objdump cannot disassemble $executable"
-code_of() {
-  sed -n "/^[0-9a-f]* <$1>:\$/,/^\$/p" <<<"$disassembly"
-}
-call='(callq?|blx?|brasl|jal)[[:space:]]'
-main_code=$(code_of main)
-[[ -n "$main_code" ]] || fail "no main in the disassembly of $executable"
-calls=$(grep -E "$call" <<<"$main_code")
-grep -Eq '<_Z8subtractii(\+0x[0-9a-f]+)?>' <<<"$calls" ||
-  fail "main makes no call to subtract in $executable"
+# The entry's object, as the build compiled it and the programs link it: the relocations of its
+# code name what it calls on every instruction set, where a disassembly spells each machine's
+# calls its own way, and MIPS calls through its global offset table, naming nothing. That code is
+# what the program runs: the object holds no intermediate code of link-time optimisation, from
+# which the linker would compile the entry anew and could fold the call into a constant.
+[[ -f $entry_object ]] || fail "no entry object [$entry_object]: build the build folder $1 first"
+entry_sections=$("$readelf" -SW "$entry_object") ||
+  fail "$readelf cannot read the entry's object $entry_object (bitcode of link-time optimisation?)"
+! grep -q '\.gnu\.lto_' <<<"$entry_sections" || fail "the entry's object $entry_object holds" \
+  "link-time optimisation's intermediate code, from which the call to subtract may be folded"
+entry_calls=$("$readelf" -rW "$entry_object" |
+  awk '/^Relocation section/ { code = ($3 ~ /^.\.rela?\.text/) } code && NF >= 5 { print $5 }')
+grep -qx '_Z8subtractii' <<<"$entry_calls" ||
+  fail "the entry's code ($entry_object) makes no call to subtract"
+"$readelf" -sW "$executable" | awk '$4 == "FUNC" && $NF == "_Z8subtractii" { found = 1 }
+  END { exit !found }' || fail "$executable holds no subtract for its entry to call"
 if [[ -n "$fortified" ]] && [[ "$linkage" != dynamic ]]; then
-  # Each printf function that main calls by the name, among those that the C library gives its
-  # address, that the probe calls it by; one of the program's own alone (a header's local wrapper
-  # around the checked call) stands for the printf functions that it calls in turn.
-  functions=$("$readelf" -sW "$executable" | awk '$4 == "FUNC" { print $2, $5, $NF }')
-  # The functions at the address of the function NAME, each as its binding and its name.
-  aliases_of() {
-    local value
-    value=$(awk -v name="$1" '$3 == name { print $1; exit }' <<<"$functions")
-    [[ -n $value ]] && awk -v value="$value" '$1 == value { print $2, $3 }' <<<"$functions"
-  }
-  printf_calls_of() {
-    local called aliases name
-    grep -E "$call" <<<"$1" | grep -Eo '<[_a-zA-Z0-9.]*printf[_a-zA-Z0-9.]*' | tr -d '<' |
-      sort -u | while read -r called; do
-      aliases=$(aliases_of "$called")
-      name=$(awk '{ print $2 }' <<<"$aliases" | grep -xF -f <(tr ' ' '\n' <<<"$expected_calls") |
-        head -n 1)
-      if [[ -n $name ]]; then
-        echo "$name"
-      elif [[ -n $aliases ]] && ! grep -qv '^LOCAL ' <<<"$aliases" && ((${2:-0} == 0)); then
-        printf_calls_of "$(code_of "$called")" 1
-      else
-        echo "$called"
-      fi
-    done
-  }
-  calls=$(printf_calls_of "$main_code")
-  expect_fortified "$calls"
+  # The printf functions that the entry's code calls, directly or through a header's local
+  # wrapper: the C library's functions that the object leaves undefined.
+  expect_fortified "$("$readelf" -sW "$entry_object" | awk '$7 == "UND" { print $8 }')"
 fi
 
 if $hardened_code; then
@@ -192,7 +170,9 @@ if $hardened_code; then
   esac
   recorded=$("$readelf" -p .GCC.command.line "$fortification_probe" 2>/dev/null) ||
     fail "the fortification probe $fortification_probe keeps no record of its command line"
+  main_code=$("$objdump" -d --no-show-raw-insn "$executable" | sed -n '/^[0-9a-f]* <main>:$/,/^$/p')
   first_instruction=$(sed -n '2{s/^ *[0-9a-f]*:[[:space:]]*//;p}' <<<"$main_code")
+  [[ -n $first_instruction ]] || fail "no main in the disassembly of $executable"
   for hardening in $expected_hardening; do
     case $hardening in
       stack-clash)
