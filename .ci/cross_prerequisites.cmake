@@ -6,9 +6,8 @@
 # usage: cmake -D build_machine=x86_64 -P .ci/cross_prerequisites.cmake
 cmake_minimum_required(VERSION 3.25)
 include(${CMAKE_CURRENT_LIST_DIR}/../toolchains/linux_machines.cmake)
-foreach(row IN LISTS difference_linux_machines)
-  separate_arguments(fields UNIX_COMMAND "${row}")
-  list(GET fields 0 machine)
+difference_linux_machine_names(machines)
+foreach(machine IN LISTS machines)
   if(machine STREQUAL build_machine)
     continue()
   endif()

@@ -37,8 +37,9 @@ endif()
 set(difference_fortify_promised $<CONFIG:Release,RelWithDebInfo,MinSizeRel>)
 
 # The install layout, below the prefix. Windows command-line tools ship flat: the program and its
-# documentation side by side. Every install rule (packaging/CMakeLists.txt) reads these, and what
-# runs a packed or installed program finds it by them; the checks are told the layout apart.
+# documentation side by side. Every install rule (packaging/CMakeLists.txt) reads these, and
+# cpack's check of a packed program finds the program by difference_program_path; the tests and
+# CI's checks of an installed program are told the layout apart, as a user reads it.
 include(GNUInstallDirs)
 if(WIN32)
   set(difference_program_path ${PROJECT_NAME}.exe)

@@ -1,5 +1,6 @@
 # Run by cpack once it has made a generator's packages: takes the program out of each package and
-# runs it through every case of the process table, on this machine or behind the build's emulator.
+# runs it through every case of run/program_cases.sh's table, on this machine or behind the
+# build's emulator.
 # Nothing is shipped that has not been run: whatever stops the check of a package (it cannot be
 # unpacked, its program cannot run here, a case fails, a run outlasts its time limit), the package
 # and its checksum file are deleted, and packing fails, saying which package and why. The check of

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Makes the release of the commit checked out, in one folder, RELEASE_DIR (by default
 # build/release-<version>): every package of every package workflow of CMakePresets.json, as
-# release/package_workflows.cmake lists them, each checked before it is kept (cpack runs its
+# `cmake --list-presets` lists them, each checked before it is kept (cpack runs its
 # program through every case; then its entries, fields and time stamps, its program's linkage,
 # lintian or rpmlint), the source package, the version's notes from CHANGELOG.md, and one
 # SHA256SUMS for `sha256sum -c`. Before any work it refuses a second run in the same checkout, a
@@ -89,19 +89,21 @@ stop_workflows() {
 rm -rf "$release_dir.incoming"
 trap 'stop_workflows; rm -rf "$release_dir.incoming"' EXIT
 
-list=$(cmake -P release/package_workflows.cmake 2>"$logs/workflows.log") ||
-  fail "the package workflows cannot be read: $(cat "$logs/workflows.log")"
-[[ -n $list ]] || fail "CMakePresets.json has no package workflows"
-mapfile -t workflows <<<"$list"
+# The package workflows: those whose name ends with "package". Each packs, with the package preset
+# of its name, the build of the configure and build presets named as it is but for that end
+# (package: release, linux-<m>-package: linux-<m>-release), each in build/<its preset>.
+list=$(cmake --list-presets=workflow 2>&1) || fail "the presets cannot be read: $list"
+mapfile -t workflows < <(sed -n 's/^ *"\([^"]*package\)".*/\1/p' <<<"$list")
+((${#workflows[@]})) || fail "the presets have no package workflows"
 
-# make_and_check CONFIGURE_PRESET BUILD_PRESET PACKAGE_PRESET BUILD_DIR PACKAGE_DIR: builds and
-# packs one workflow's packages into its emptied package folder, and checks each of them.
+# make_and_check WORKFLOW: builds and packs one workflow's packages into its emptied package
+# folder, and checks each of them.
 make_and_check() {
-  local configure_preset=$1 build_preset=$2 package_preset=$3 build_dir=$4 package_dir=$5
-  local generators package report
-  cmake --preset "$configure_preset" && cmake --build --preset "$build_preset" || return 1
+  local preset=${1%package}release build_dir=build/${1%package}release package_dir=build/$1
+  local generators package report tags
+  cmake --preset "$preset" && cmake --build --preset "$preset" || return 1
   rm -rf "$package_dir"
-  (umask 022 && "${as_root[@]}" cpack --preset "$package_preset") || return 1
+  (umask 022 && "${as_root[@]}" cpack --preset "$1") || return 1
   generators=$(fact "$build_dir" package_generators)
   if [[ $generators == ZIP ]]; then
     bash tests/check_windows_package.sh "$build_dir" "$package_dir" || return 1
@@ -140,10 +142,8 @@ make_and_check() {
 # group of its own; job control would hand them the terminal's input, which none of them reads.
 names=()
 set -m
-for line in "${workflows[@]}"; do
-  read -r workflow configure_preset build_preset package_preset build_dir package_dir <<<"$line"
-  make_and_check "$configure_preset" "$build_preset" "$package_preset" "$build_dir" \
-    "$package_dir" </dev/null >"$logs/$workflow.log" 2>&1 &
+for workflow in "${workflows[@]}"; do
+  make_and_check "$workflow" </dev/null >"$logs/$workflow.log" 2>&1 &
   pids+=($!)
   names+=("$workflow")
 done
@@ -164,9 +164,8 @@ cmake --build --preset release --target package_source >"$logs/source.log" 2>&1 
 # The release folder: the checked packages, the source package and the notes, with one
 # SHA256SUMS.
 released=("build/release/difference-$version.tar.gz" "$notes")
-for line in "${workflows[@]}"; do
-  read -r _ _ _ _ _ package_dir <<<"$line"
-  mapfile -t -O "${#released[@]}" released < <(find "$package_dir" -maxdepth 1 -type f \
+for workflow in "${workflows[@]}"; do
+  mapfile -t -O "${#released[@]}" released < <(find "build/$workflow" -maxdepth 1 -type f \
     ! -name '*.sha256')
 done
 place_release "$release_dir" "${released[@]}"

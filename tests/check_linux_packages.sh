@@ -7,8 +7,8 @@
 # installs into a root of its own, verifies and erases. All are owned by root, with fixed modes and
 # the time stamp TIME (seconds since the epoch); their programs are stripped and have the linkage
 # their package promises, and their manual page is the one that the build made (which a test of its
-# own lints). That each program passes every case of the process table, cpack checked before it
-# kept the package.
+# own lints). That each program passes every case of run/program_cases.sh's table, cpack checked
+# before it kept the package.
 #
 # usage: check_linux_packages.sh [--pack] FACTS_DIR PACKAGE_DIR TIME
 #   FACTS_DIR: the folder of the build's facts: the build folder, or its configuration's folder in a
@@ -31,8 +31,8 @@ manual_page=$build_dir/doc/difference.1.gz
 make_scratch
 
 # check_program PROGRAM LINKAGE_OPTION...: a program as packaged is stripped and linked as its
-# package promises. (cpack ran it through every case of the process table before it kept the
-# package.)
+# package promises. (cpack ran it through every case of run/program_cases.sh's table before it
+# kept the package.)
 check_program() {
   local program_to_check=$1
   shift

@@ -1,12 +1,15 @@
 #!/usr/bin/env bash
 # Checks the manual page as the build makes it, compressed as every package ships it: mandoc lints
-# it clean, man renders it without complaint, and it has the sections that a user looks for.
+# it clean, man renders it without complaint, it has the sections that a user looks for, and its
+# date (.Dd) is no older than the newest release that CHANGELOG dates: a page not looked at since
+# the release before the coming one fails.
 #
-# usage: check_manual_page.sh PAGE
+# usage: check_manual_page.sh PAGE CHANGELOG
 set -u -o pipefail
 # shellcheck source=common.sh
 . "$(dirname "$0")/common.sh"
 page=$1
+changelog=$2
 for tool in mandoc=mandoc man=man-db; do
   command -v "${tool%=*}" >/dev/null ||
     fail "${tool%=*} not found, which checks the manual page: install Debian's ${tool#*=}"
@@ -20,4 +23,11 @@ MANWIDTH=80 man -l "$page" >"$scratch/page.txt" 2>"$scratch/page.err" || fail "m
 for section in NAME SYNOPSIS DESCRIPTION 'EXIT STATUS' EXAMPLES DIAGNOSTICS 'SEE ALSO'; do
   grep -q "^$section\$" "$scratch/page.txt" || fail "the manual page has no $section section"
 done
-echo "$page: lints clean, renders, and has every section"
+page_date=$(gzip -dc "$page" | sed -n 's/^\.Dd //p')
+released=$(sed -n 's/^## [^ ]* (\([0-9-]*\))$/\1/p' "$changelog" | head -n 1)
+if [[ -n $released ]]; then
+  (($(date -u -d "$page_date" +%s) >= $(date -u -d "$released" +%s))) || fail "the manual page" \
+    "is dated $page_date, before the release of $released: give doc/difference.1.in's .Dd the date" \
+    "of the coming release"
+fi
+echo "$page: lints clean, renders, has every section, and is dated $page_date"

@@ -5,7 +5,8 @@
 # routine. A stripped executable, as packages ship it, has no symbols to find the entry by; it is
 # checked for having no debug sections and no symbol table instead.
 #
-# usage: check_pe_image.sh BUILD_DIR EXECUTABLE [--stripped]
+# usage: check_pe_image.sh FACTS_DIR EXECUTABLE [--stripped]
+#   (FACTS_DIR: the folder of the build's facts, <build>/<config> under a generator of several)
 set -u -o pipefail
 # shellcheck source=common.sh
 . "$(dirname "$0")/common.sh"

@@ -4,8 +4,9 @@
 # than the C runtime's own floor, within a small margin. Both have to run as they should, printing
 # their line and exiting 0: the count of a crash measures nothing.
 #
-# usage: check_startup_cost.sh BUILD_DIR PERCENT_ALLOWED EXPECTED_STDOUT_TEXT PROGRAM
+# usage: check_startup_cost.sh FACTS_DIR PERCENT_ALLOWED EXPECTED_STDOUT_TEXT PROGRAM
 #          REFERENCE_PROGRAM
+#   (FACTS_DIR: the folder of the build's facts, <build>/<config> under a generator of several)
 set -u
 # shellcheck source=common.sh
 . "$(dirname "$0")/common.sh"

@@ -3,10 +3,11 @@
 # named for the project's version with the program and README.txt side by side, a README.txt
 # that Notepad shows as written (ASCII, CR LF line ends, no Markdown marks) with the Windows
 # user's parts, and a packaged program that is stripped, keeps every property of the built one
-# and carries the version information. That it passes every case of the process table, cpack checked before it kept the
-# zip.
+# and carries the version information. That it passes every case of run/program_cases.sh's table,
+# cpack checked before it kept the zip.
 #
-# usage: check_windows_package.sh [--pack] BUILD_DIR PACKAGE_DIR
+# usage: check_windows_package.sh [--pack] FACTS_DIR PACKAGE_DIR
+#   (FACTS_DIR: the folder of the build's facts, <build>/<config> under a generator of several)
 set -u -o pipefail
 tests=$(cd "$(dirname "$0")" && pwd)
 # shellcheck source=common.sh
@@ -32,7 +33,7 @@ readme=$scratch/$top/README.txt
 LC_ALL=C grep -q '[^ -~'$'\r'']' "$readme" && fail "README.txt holds more than ASCII"
 [[ $(grep -c $'\r$' "$readme") == "$(wc -l <"$readme")" ]] ||
   fail "README.txt has lines that do not end with CR LF"
-! grep -qE '`|\]\(|^#' "$readme" || fail "README.txt holds Markdown marks: $(grep -E '`|\]\(|^#' "$readme")"
+marks=$(grep -E '`|\]\(|^#' "$readme") && fail "README.txt holds Markdown marks: $marks"
 for expected in 'On Windows' '.\difference.exe' 'Licence' 'Report a fault' 'Get-FileHash'; do
   grep -qF "$expected" "$readme" || fail "README.txt does not say [$expected]"
 done

@@ -47,8 +47,10 @@ function(difference_find_emulator output_variable reason_variable program debian
 endfunction()
 
 # difference_cross_emulator(PROGRAM DEBIAN_PACKAGE [ARGUMENT...]), for the toolchain files: makes
-# PROGRAM, with the ARGUMENTs, the emulator of the build, or stops with why it cannot be: a cross
-# build of the project's own presets runs every test.
+# PROGRAM, with the ARGUMENTs, the emulator of the build, or stops with why it cannot be: the
+# project's own cross presets run the build's programs, the tests of linux-<m>-cross and
+# windows-cross, and cpack's check of each packed program in linux-<m>-release and
+# windows-release alike.
 macro(difference_cross_emulator program debian_package)
   difference_find_emulator(CMAKE_CROSSCOMPILING_EMULATOR _difference_no_emulator ${program}
     ${debian_package} ${ARGN})

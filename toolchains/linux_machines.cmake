@@ -16,9 +16,43 @@ set(difference_linux_machines
   "s390x      s390x-linux-gnu        s390x      s390x    s390x    static      TGZ,RPM"
   "riscv64    riscv64-linux-gnu      riscv64    riscv64  riscv64  static      TGZ,RPM")
 
-# Sets <prefix>_gnu_triple, _qemu, _debian, _rpm, _portable_linkage and _packages (a list of CPack
-# generators) for the machine MACHINE, and <prefix>_known to whether the table has it.
+# The machine whose programs the native presets (release, package) build: every other row is
+# cross-built.
+set(difference_native_machine x86_64)
+
+# difference_linux_machine_names(OUTPUT_VARIABLE) sets OUTPUT_VARIABLE to the machines of the table,
+# in its order, and stops with an error naming the row and the field of any row that is not whole:
+# seven fields, a linkage of static-pie or static, and packages among TGZ, DEB and RPM, TGZ first.
+function(difference_linux_machine_names output_variable)
+  set(names "")
+  foreach(row IN LISTS difference_linux_machines)
+    separate_arguments(fields UNIX_COMMAND "${row}")
+    list(LENGTH fields count)
+    if(NOT count EQUAL 7)
+      message(FATAL_ERROR "linux_machines.cmake: the row \"${row}\" has ${count} fields, not 7: "
+        "uname -m, GNU triple, qemu-user, Debian, RPM, portable, packages")
+    endif()
+    list(GET fields 0 name)
+    list(GET fields 5 portable)
+    list(GET fields 6 packages)
+    if(NOT portable MATCHES "^(static-pie|static)$")
+      message(FATAL_ERROR "linux_machines.cmake: the row of ${name} has the portable linkage "
+        "\"${portable}\", which is neither static-pie nor static")
+    endif()
+    if(NOT packages MATCHES "^TGZ(,DEB)?(,RPM)?$")
+      message(FATAL_ERROR "linux_machines.cmake: the row of ${name} has the packages "
+        "\"${packages}\", not TGZ followed by DEB, RPM or both, in that order")
+    endif()
+    list(APPEND names ${name})
+  endforeach()
+  set(${output_variable} "${names}" PARENT_SCOPE)
+endfunction()
+
+# difference_linux_machine(MACHINE PREFIX) sets <prefix>_gnu_triple, _qemu, _debian, _rpm,
+# _portable_linkage and _packages (a list of CPack generators) for the machine MACHINE, and
+# <prefix>_known to whether the table has it.
 function(difference_linux_machine machine prefix)
+  difference_linux_machine_names(names)
   set(${prefix}_known FALSE PARENT_SCOPE)
   foreach(row IN LISTS difference_linux_machines)
     separate_arguments(fields UNIX_COMMAND "${row}")
@@ -38,6 +72,22 @@ function(difference_linux_machine machine prefix)
       return()
     endif()
   endforeach()
+endfunction()
+
+# difference_linux_package_files(MACHINE VERSION PREFIX) sets <prefix>_tarball, <prefix>_deb and
+# <prefix>_rpm to the names of the packages that a release holds for the machine MACHINE: its
+# tarball, and its Debian package and RPM, each empty where its row makes none.
+function(difference_linux_package_files machine version prefix)
+  difference_linux_machine(${machine} row)
+  set(${prefix}_tarball difference-${version}-linux-${machine}.tar.gz PARENT_SCOPE)
+  set(${prefix}_deb "" PARENT_SCOPE)
+  set(${prefix}_rpm "" PARENT_SCOPE)
+  if(DEB IN_LIST row_packages)
+    set(${prefix}_deb difference_${version}_${row_debian}.deb PARENT_SCOPE)
+  endif()
+  if(RPM IN_LIST row_packages)
+    set(${prefix}_rpm difference-${version}-1.${row_rpm}.rpm PARENT_SCOPE)
+  endif()
 endfunction()
 
 # difference_linux_qemu(MACHINE PROGRAM_VARIABLE ARGUMENTS_VARIABLE) sets PROGRAM_VARIABLE to
