@@ -109,7 +109,7 @@ on_exit() {
 }
 
 ((EUID == 0)) || fail "run this as root: it bootstraps a system and mounts file systems"
-command -v mmdebstrap >/dev/null || fail "mmdebstrap not found: install Debian's mmdebstrap"
+need mmdebstrap mmdebstrap "bootstraps the Debian system"
 checkout=$(git rev-parse --show-toplevel)
 commit=$(git rev-parse HEAD)
 host_tmp=$(mktemp -d)

@@ -13,8 +13,6 @@ set -euo pipefail
 build_dir=$1
 # shellcheck source=lib.sh
 . .ci/lib.sh
-# shellcheck source=../facts/load_build_facts.sh
-. facts/load_build_facts.sh
 
 # The four configurations that Visual Studio's solutions have.
 configs="Debug Release RelWithDebInfo MinSizeRel"

@@ -23,8 +23,6 @@ mode=$3
 shift 3
 # shellcheck source=lib.sh
 . "$ci/lib.sh"
-# shellcheck source=../facts/load_build_facts.sh
-. "$ci/../facts/load_build_facts.sh"
 
 rm -rf "$work_dir"
 mkdir -p "$work_dir"
@@ -69,7 +67,7 @@ dh_build() {
   local architecture_option=() architecture deb build_dir maintainer
   architecture=${1:-$(dpkg --print-architecture)}
   [[ -z ${1-} ]] || architecture_option=(--host-arch "$1")
-  maintainer=$(load_build_facts "$(dirname "$source_package")" && echo "$maintainer") ||
+  maintainer=$(build_fact "$(dirname "$source_package")" maintainer) ||
     fail "no build's facts beside $source_package name the maintainer"
   cp -r "$ci/debian-source-build/debian" "$source_tree/"
   sed -i "s|@maintainer@|$maintainer|" "$source_tree/debian/control"

@@ -10,12 +10,10 @@
 set -euo pipefail
 # shellcheck source=lib.sh
 . .ci/lib.sh
-# shellcheck source=../facts/load_build_facts.sh
-. facts/load_build_facts.sh
 first=${1%/}
 [[ $first != /* ]] || fail "name the release folder relative to the source folder, not $first"
 [[ -f $first/SHA256SUMS ]] || fail "no $first/SHA256SUMS: make the release first"
-command -v faketime >/dev/null || fail "faketime not found: install Debian's faketime"
+need faketime faketime "moves the clock"
 
 # The clone sits in this build folder, on the same file system as the first release: the Debian
 # package's Installed-Size counts folders as the file system sizes them. Removing it, Wine's

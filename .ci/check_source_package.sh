@@ -15,8 +15,6 @@ time=$2
 unset SOURCE_DATE_EPOCH
 # shellcheck source=lib.sh
 . .ci/lib.sh
-# shellcheck source=../facts/load_build_facts.sh
-. facts/load_build_facts.sh
 checkout=$PWD
 
 # Makes the source package in a new clone at CLONE, with a file beside the tracked ones that the

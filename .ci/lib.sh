@@ -1,5 +1,5 @@
-# Sourced by the CI scripts: how they name their steps, report a failure, call apt-get and find
-# the Debian mirror.
+# Sourced by the CI scripts: how they name their steps, call apt-get and find the Debian mirror,
+# beside what every script of the project shares (shell/common.sh: fail, need, build_fact).
 # shellcheck shell=bash
 
 # step NAME: ends the step before, and announces this one with the seconds since the script
@@ -24,10 +24,8 @@ finish_step() {
   current_step=""
 }
 
-fail() {
-  echo "FAIL: $*" >&2
-  exit 1
-}
+# shellcheck source=../shell/common.sh
+. "$(dirname "${BASH_SOURCE[0]}")/../shell/common.sh"
 
 # apt_get ARGUMENT...: apt-get without questions. A fresh machine's own package jobs hold apt's
 # locks a while after it boots: each try waits up to ten minutes for the dpkg lock, and a try that

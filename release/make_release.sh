@@ -20,32 +20,21 @@ cd "$(dirname "$0")/.."
 # Before anything else, so that a second run touches no build folder of the first.
 hold_release_lock
 
-# need COMMAND PACKAGE: refuses unless COMMAND is there.
-need() {
-  command -v "$1" >/dev/null || refuse "$1 not found, which the release needs: install Debian's $2"
-}
-
 # What is released is the commit: the source package is taken from it, and the programs from the
 # tree, which must hold nothing else.
-need git git
+fail_label="release refused" need git git "the release needs"
 changed=$(git status --porcelain 2>&1) || refuse "git cannot read $PWD: $changed"
 [[ -z $changed ]] ||
   refuse "uncommitted changes: $(cut -c4- <<<"$changed" | tr '\n' ' ')(commit or stash them)"
 
 for tool in cmake=cmake lintian=lintian rpmlint=rpmlint sha256sum=coreutils python3=python3; do
-  need "${tool%=*}" "${tool#*=}"
+  fail_label="release refused" need "${tool%=*}" "${tool#*=}" "the release needs"
 done
 as_root=()
 if (($(id -u) != 0)); then
-  need fakeroot fakeroot # which packs as root
+  fail_label="release refused" need fakeroot fakeroot "packs as root"
   as_root=(fakeroot)
 fi
-
-# fact FOLDER NAME: the fact NAME of the build whose facts the folder FOLDER holds.
-fact() {
-  # shellcheck source=/dev/null
-  (. facts/load_build_facts.sh && load_build_facts "$1" && printf '%s\n' "${!2}")
-}
 
 # The project's version, as project() sets it, from the build's facts.
 mkdir -p build/logs
@@ -54,7 +43,7 @@ rm -rf "$logs"
 mkdir -p "$logs"
 cmake --preset release >"$logs/configure.log" 2>&1 ||
   fail "cannot configure the release preset: $(tail -n 20 "$logs/configure.log")"
-version=$(fact build/release version)
+version=$(build_fact build/release version)
 
 # Every time stamp in the packages, as cpack reads it when packing, and the date of the notes.
 time=${SOURCE_DATE_EPOCH:-$(git log -1 --format=%ct)}
@@ -104,7 +93,7 @@ make_and_check() {
   cmake --preset "$preset" && cmake --build --preset "$preset" || return 1
   rm -rf "$package_dir"
   (umask 022 && "${as_root[@]}" cpack --preset "$1") || return 1
-  generators=$(fact "$build_dir" package_generators)
+  generators=$(build_fact "$build_dir" package_generators)
   if [[ $generators == ZIP ]]; then
     bash tests/check_windows_package.sh "$build_dir" "$package_dir" || return 1
   else

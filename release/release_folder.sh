@@ -4,13 +4,11 @@
 # that fails or is killed at any moment leaves the earlier release as it was.
 # shellcheck shell=bash
 
+# shellcheck source=../shell/common.sh
+. "$(dirname "${BASH_SOURCE[0]}")/../shell/common.sh"
+fail_label="release failed"
 refuse() {
-  echo "release refused: $*" >&2
-  exit 1
-}
-fail() {
-  echo "release failed: $*" >&2
-  exit 1
+  fail_label="release refused" fail "$@"
 }
 
 # The lock of a checkout's release runs, relative to the top of the source.

@@ -16,11 +16,8 @@
 # A failing case shows the command, its standard error and its exit status.
 set -u
 
-# Reports a failed case, naming it, and ends the script.
-fail() {
-  echo "FAIL${check_name:+ ($check_name)}: $*" >&2
-  exit 1
-}
+# shellcheck source=../shell/common.sh
+. "$(dirname "$0")/../shell/common.sh"
 
 cases="no_arguments through_a_pipe odd_arguments empty_environment input_left_unread input_closed
 no_files_created output_full output_closed"

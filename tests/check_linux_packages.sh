@@ -22,8 +22,7 @@ tests=$(cd "$(dirname "$0")" && pwd)
 time=$1
 
 for tool in dpkg-deb=dpkg dpkg-parsechangelog=dpkg-dev rpm=rpm; do
-  command -v "${tool%=*}" >/dev/null ||
-    fail "${tool%=*} not found, which the package check uses: install Debian's ${tool#*=}"
+  need "${tool%=*}" "${tool#*=}" "the package check uses"
 done
 stamp=$(TZ=UTC0 date -d "@$time" '+%Y-%m-%d %H:%M:%S') || fail "no time: [$time]"
 stamp_to_the_minute=${stamp%:*}
@@ -208,7 +207,7 @@ LIST
 
   local as_root=() refusal root=$scratch/rpm-root before
   if (($(id -u) != 0)); then
-    if ! refusal=$(unshare --map-root-user true 2>&1); then
+    if user_namespaces_refused; then
       echo "$rpm: checked, but for installing it: this system refuses a user namespace here:" \
         "$refusal"
       return 77

@@ -11,8 +11,7 @@ set -u -o pipefail
 page=$1
 changelog=$2
 for tool in mandoc=mandoc man=man-db; do
-  command -v "${tool%=*}" >/dev/null ||
-    fail "${tool%=*} not found, which checks the manual page: install Debian's ${tool#*=}"
+  need "${tool%=*}" "${tool#*=}" "checks the manual page"
 done
 make_scratch
 

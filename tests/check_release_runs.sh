@@ -31,7 +31,7 @@ fi
 # run is, with the release's own messages.
 in_a_run() {
   # shellcheck source=../release/release_folder.sh
-  (. "$tests/../release/release_folder.sh" && "$@")
+  (unset check_name && . "$tests/../release/release_folder.sh" && "$@")
 }
 
 # release_of FOLDER CONTENT...: a release in FOLDER, made by place_release, of one file for each
@@ -61,7 +61,7 @@ case ${1-} in
   one_run_at_a_time)
     checkout=$scratch/checkout
     mkdir -p "$checkout/stand-ins"
-    cp -R "$tests/../release" "$checkout/"
+    cp -R "$tests/../release" "$tests/../shell" "$checkout/"
     # Holds a run in `git status` for as long as hold_file is there, and lets any other run go on
     # to its refusal of a tree that git cannot read.
     cat >"$checkout/stand-ins/git" <<'GIT'
@@ -190,7 +190,8 @@ CASES
 
   full_disk_keeps_earlier)
     if [[ ${2-} != inside ]]; then
-      if ! refusal=$(unshare --map-root-user --mount true 2>&1); then
+      if user_namespaces_refused; then
+        # shellcheck disable=SC2031 # set by user_namespaces_refused, in this shell
         echo "skipped: this system refuses a user namespace here: $refusal"
         exit 77
       fi

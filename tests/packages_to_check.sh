@@ -20,8 +20,7 @@ if $pack; then
   log=$package_dir.log
   as_root=()
   if (($(id -u) != 0)); then
-    command -v fakeroot >/dev/null ||
-      fail "fakeroot not found, which packs as root: install Debian's fakeroot"
+    need fakeroot fakeroot "packs as root"
     as_root=(fakeroot)
   fi
   # shellcheck disable=SC2154 # cpack, build_dir and config are facts that load_build_facts read

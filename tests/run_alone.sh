@@ -18,7 +18,7 @@ if [ $# -gt 0 ]; then
   echo "skipped: behind an emulator ($1), which would find the host's files for the program"
   exit 77
 fi
-if ! refusal=$(unshare --map-root-user true 2>&1); then
+if user_namespaces_refused; then
   echo "skipped: this system refuses a user namespace here: $refusal"
   exit 77
 fi

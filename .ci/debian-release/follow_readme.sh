@@ -90,9 +90,7 @@ build_line=$(grep -m 1 '^cmake --preset release && ' "$readme") ||
 step "the README's build line: $build_line"
 run_as_user "$build_line" | tee /tmp/build-line.out
 # The line that the program prints, as the build's facts have it.
-# shellcheck source=../../facts/load_build_facts.sh disable=SC2154 # a fact of build_facts.sh
-expected=$(. "$clone/facts/load_build_facts.sh" && load_build_facts "$clone/build/release" &&
-  echo "$expected_output")
+expected=$(build_fact "$clone/build/release" expected_output)
 [[ $(tail -n 1 /tmp/build-line.out) == "$expected" ]] || fail "its last line is not $expected"
 # The program that it ends with prints that line and nothing else.
 run_as_user "${build_line##*&& }" >/tmp/program.out
