@@ -27,7 +27,7 @@ remove_clone() {
   for facts in "$second_source"/build/*/build_facts.sh; do
     [[ -f $facts ]] || continue
     (load_build_facts "${facts%/build_facts.sh}" && if [[ -n ${wine_home:-} ]]; then
-      sh run/with_wine_prefix.sh "$wine_home" "$wine_server" --wait
+      sh run/wine.sh run "$wine_home" "$wine_server" --wait
     fi) || true
   done
   rm -rf "$other"

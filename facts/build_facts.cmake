@@ -92,7 +92,7 @@ if(difference_emulator)
   if(emulator_name STREQUAL "wine")
     set(difference_wine_home ${PROJECT_BINARY_DIR}/wine-home)
     file(MAKE_DIRECTORY ${difference_wine_home})
-    set(runner sh ${PROJECT_SOURCE_DIR}/run/with_wine_prefix.sh ${difference_wine_home}
+    set(runner sh ${PROJECT_SOURCE_DIR}/run/wine.sh run ${difference_wine_home}
       ${difference_emulator})
     get_filename_component(wine_folder "${emulator_program}" DIRECTORY)
     file(GLOB wine_library_folders LIST_DIRECTORIES true /usr/lib/wine /usr/lib/*/wine)
@@ -126,7 +126,10 @@ endfunction()
 # it too, and serve its programs no output.
 difference_shell_words(runner_words ${runner})
 set(difference_run_on_target ${PROJECT_BINARY_DIR}/run_on_target.sh)
-configure_file(${PROJECT_SOURCE_DIR}/run/run_on_target.sh.in ${difference_run_on_target} @ONLY)
+file(CONFIGURE OUTPUT ${difference_run_on_target} @ONLY CONTENT [[#!/bin/sh
+# Written by facts/build_facts.cmake: runs a program of this build, with its arguments, here.
+exec env -u LD_PRELOAD @runner_words@ "$@"
+]])
 
 # The tools that only the checks use: valgrind, which counts the instructions of a start, where the
 # build's programs run natively on Linux; wrestool, which reads a Windows program's resources.

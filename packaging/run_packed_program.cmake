@@ -11,9 +11,9 @@ set(cmake "${CPACK_DIFFERENCE_CMAKE}")
 set(run_on_target "${CPACK_DIFFERENCE_RUN_ON_TARGET}")
 set(programs_cannot_run "${CPACK_DIFFERENCE_PROGRAMS_CANNOT_RUN}")
 set(case_options ${CPACK_DIFFERENCE_PROGRAM_CASE_OPTIONS})
-# Behind Wine, one server is kept up for all the runs (see run/wine_server.sh).
+# Behind Wine, one server is kept up for all the runs (see run/wine.sh).
 set(wine_home "${CPACK_DIFFERENCE_WINE_HOME}")
-set(keep_server sh "${CMAKE_CURRENT_LIST_DIR}/../run/wine_server.sh")
+set(keep_server sh "${CMAKE_CURRENT_LIST_DIR}/../run/wine.sh")
 set(emulator ${CPACK_DIFFERENCE_EMULATOR})
 set(wine_server "${CPACK_DIFFERENCE_WINE_SERVER}")
 # A check of this script's own may shorten the time limit of each run (program_time_limit, in

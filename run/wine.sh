@@ -1,0 +1,68 @@
+#!/bin/sh
+# Runs Wine for a build, kept to a home and a prefix of the build's own under WINE_HOME, which Wine
+# sets up at its first start: left alone, it would use the user's home. Wine's debug channels are
+# off (what it says outside them, such as that it made the prefix, still goes to standard error),
+# and it makes no offer to install its .NET and HTML engines, which would need the network. It
+# runs in a UTF-8 locale, the only one in which Wine reads non-ASCII file names, even behind env -i.
+#
+# It also keeps one Wine server up for the build's prefix while its programs run, and ends it. A
+# server that is started for each program exits when its last client does, and a program that
+# connects just as it exits loses it ("wine client error: ... Connection reset by peer"). The tests
+# start one before the first of them and end it after the last; cpack's check of the Windows
+# package does the same, unless a server is up already.
+#
+# usage: wine.sh run WINE_HOME COMMAND...         (the build's runner: COMMAND in the prefix)
+#        wine.sh start WINE_HOME WINE WINESERVER   (sets up the prefix if it is new, then
+#                                    prints "started", or "running" where a server is up already)
+#        wine.sh stop WINE_HOME WINE WINESERVER      (ends the server, if one is up)
+set -u
+# Like the programs, the server runs without the caller's preloaded libraries (fakeroot's).
+unset LD_PRELOAD
+action=$1
+# Absolute, so that the command may change folders.
+wine_home=$(cd "$2" && pwd) || exit 1
+shift 2
+export HOME="$wine_home" WINEPREFIX="$wine_home/prefix" WINEDEBUG=-all \
+  WINEDLLOVERRIDES=mscoree,mshtml= LC_ALL=C.UTF-8
+[ "$action" != run ] || exec "$@"
+wine=$1
+wineserver=$2
+case $action in
+  start)
+    if [ ! -d "$wine_home/prefix" ]; then
+      "$wine" wineboot --init || exit 1
+      # The server that set the prefix up ends with it.
+      "$wineserver" --wait || exit 1
+    fi
+    # Until it is told to end, or a minute after its last client ended, should nobody tell it. The
+    # server stays in the background with the files it was started with: none may be a pipe that
+    # a caller reads to its end, which would then wait for the server, nor a lock of the caller's
+    # (the release's), which it would hold on after the caller's end.
+    log=$wine_home/wineserver.log
+    "$wineserver" --persistent=60 </dev/null >/dev/null 2>"$log" \
+      3>&- 4>&- 5>&- 6>&- 7>&- 8>&- 9>&-
+    status=$?
+    case $status in
+      0)
+        # Wine's own services start with the server's first program and live as long as the
+        # server: started now, they hold /dev/null open, not a program's standard streams, which
+        # a caller reading those to their end would otherwise wait on.
+        "$wine" cmd /c exit </dev/null >/dev/null 2>&1 \
+          3>&- 4>&- 5>&- 6>&- 7>&- 8>&- 9>&- ||
+          { echo "Wine's services do not start" >&2 && exit 1; }
+        echo started
+        ;;
+      2) echo running ;; # wineserver's status where another server holds the prefix
+      *) echo "wineserver --persistent=60 exits $status: $(cat "$log")" >&2 && exit 1 ;;
+    esac
+    ;;
+  stop)
+    # wineserver --kill fails where no server is up, which leaves nothing to end.
+    "$wineserver" --kill 2>/dev/null || true
+    ;;
+  *)
+    echo "usage: wine.sh run WINE_HOME COMMAND..." \
+      "| wine.sh start|stop WINE_HOME WINE WINESERVER" >&2
+    exit 2
+    ;;
+esac
