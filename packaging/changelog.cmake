@@ -5,7 +5,8 @@
 #
 # difference_changelog(OUTPUT_VARIABLE FORMAT CHANGES_FILE NAME VERSION RELEASE MAINTAINER) sets
 # OUTPUT_VARIABLE to the changelog in FORMAT, debian (Debian's changelog) or rpm (an RPM header's
-# %changelog, whose entries name the package's release too).
+# %changelog, whose entries name the package's release too), or to the newest entry's items as
+# CHANGES_FILE writes them, for the release's notes (notes).
 function(difference_changelog output_variable format changes_file name version release maintainer)
   if(NOT DEFINED ENV{SOURCE_DATE_EPOCH})
     message(FATAL_ERROR "The changelog is dated with SOURCE_DATE_EPOCH, which cpack sets; set it "
@@ -39,6 +40,7 @@ function(difference_changelog output_variable format changes_file name version r
     endif()
     set(entry_version "${CMAKE_MATCH_1}")
     set(entry_date "${CMAKE_MATCH_3}")
+    set(entry_is_newest ${newest})
     if(newest)
       if(NOT entry_version STREQUAL version)
         message(FATAL_ERROR "${changes_file} starts with version ${entry_version}, but the "
@@ -58,6 +60,12 @@ function(difference_changelog output_variable format changes_file name version r
     endif()
 
     string(REGEX REPLACE "\n+$" "" body "\n${body}")
+    if(format STREQUAL "notes")
+      if(entry_is_newest)
+        string(STRIP "${body}" changelog)
+      endif()
+      continue()
+    endif()
     # Plain text: Markdown's marks of code go.
     string(REPLACE "`" "" body "${body}")
     if(format STREQUAL "debian")
@@ -73,6 +81,8 @@ function(difference_changelog output_variable format changes_file name version r
         "${body}\n\n")
     endif()
   endwhile()
-  string(REGEX REPLACE "\n\n$" "\n" changelog "${changelog}")
+  if(NOT format STREQUAL "notes")
+    string(REGEX REPLACE "\n\n$" "\n" changelog "${changelog}")
+  endif()
   set(${output_variable} "${changelog}" PARENT_SCOPE)
 endfunction()

@@ -8,21 +8,10 @@
 cmake_minimum_required(VERSION 3.25)
 include(${CMAKE_CURRENT_LIST_DIR}/../packaging/changelog.cmake)
 cmake_path(SET changes NORMALIZE "${CMAKE_CURRENT_LIST_DIR}/../CHANGELOG.md")
-# The changelog's own checks, which date the newest entry with the packages' time stamp.
+# The version's section, with the changelog's own checks, which date the newest entry with the
+# packages' time stamp.
 set(ENV{SOURCE_DATE_EPOCH} 0)
-difference_changelog(checked debian ${changes} difference ${version} "" "")
-
-# The newest section, which the checks above found to be the version's, whatever its heading
-# says besides: from the line after that heading to the next heading.
-file(READ ${changes} text)
-string(FIND "${text}" "\n## " start)
-string(SUBSTRING "${text}" ${start} -1 section)
-string(REGEX REPLACE "^\n## [^\n]*\n" "" section "${section}")
-string(FIND "${section}" "\n## " end)
-if(NOT end EQUAL -1)
-  string(SUBSTRING "${section}" 0 ${end} section)
-endif()
-string(STRIP "${section}" section)
+difference_changelog(section notes ${changes} difference ${version} "" "")
 
 # The downloads: a row for each machine of the table, with the packages that it makes.
 include(${CMAKE_CURRENT_LIST_DIR}/../toolchains/linux_machines.cmake)
