@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
-# Proves that the README's commands pass on a minimal Debian system of the release SUITE (trixie,
-# Debian 13, or unstable, which becomes the next), run by an ordinary user with umask 002 in a
-# fresh clone of the commit checked out here, at a path with spaces and non-ASCII letters: its
-# prerequisite lines (through sudo), its build line (which must print the program's line), then
-# the commands listed below, which must write nothing outside the build and temporary folders.
+# Proves that the commands of README.md and BUILDING.md pass on a minimal Debian system of the
+# release SUITE (trixie, Debian 13, or unstable, which becomes the next), run by an ordinary user
+# with umask 002 in a fresh clone of the commit checked out here, at a path with spaces and
+# non-ASCII letters: their prerequisite lines (through sudo), the README's build line (which must
+# print the program's line), then the commands listed below, which must write nothing outside the build and temporary folders.
 # The clone's own debian-release/enter_root.sh enters the root, and its
 # debian-release/follow_readme.sh runs in it.
 #
@@ -42,7 +42,7 @@ root_max_age_days=7
 user_name=builder
 preferred_uid=1000
 staged_clone=/var/tmp/clone
-# Run by the user in the clone, in this order, after the README's prerequisites and build line.
+# Run by the user in the clone, in this order, after the prerequisites and the build line.
 readme_commands=(
   "cmake --workflow --preset dev"
   "cmake --workflow --preset windows-cross"
@@ -97,7 +97,7 @@ on_exit() {
   printf '%6ss  in all, of which the bootstrap took %ss (%s%%)\n' "$SECONDS" "$bootstrap_seconds" \
     $((bootstrap_seconds * 100 / (SECONDS > 0 ? SECONDS : 1)))
   if ((status == 0)); then
-    $skipped || echo "== the README's commands pass on Debian $suite"
+    $skipped || echo "== the commands of README.md and BUILDING.md pass on Debian $suite"
   else
     echo "== the Debian $suite check FAILED or was stopped (status $status): see the steps above" >&2
   fi

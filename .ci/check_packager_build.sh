@@ -67,10 +67,11 @@ dh_build() {
   local architecture_option=() architecture deb build_dir maintainer
   architecture=${1:-$(dpkg --print-architecture)}
   [[ -z ${1-} ]] || architecture_option=(--host-arch "$1")
-  maintainer=$(build_fact "$(dirname "$source_package")" maintainer) ||
-    fail "no build's facts beside $source_package name the maintainer"
+  maintainer=$(build_fact "$(dirname "$source_package")" maintainer) || maintainer=""
+  [[ -n $maintainer ]] || fail "no build's facts beside $source_package name the maintainer"
   cp -r "$ci/debian-source-build/debian" "$source_tree/"
-  sed -i "s|@maintainer@|$maintainer|" "$source_tree/debian/control"
+  control=$(<"$source_tree/debian/control")
+  printf '%s\n' "${control//@maintainer@/$maintainer}" >"$source_tree/debian/control"
   # The changelog names the version that the project's own is.
   printf 'difference (%s-1) unstable; urgency=medium\n\n  * Built by %s.\n\n -- %s  %s\n' \
     "$version" "$0" "$maintainer" "$(date -R)" >"$source_tree/debian/changelog"

@@ -65,6 +65,7 @@ git tag --points-at HEAD | grep -qx "v$version" ||
 release_dir=${1:-build/release-$version}
 release_dir=${release_dir%/}
 check_release_folder "$release_dir"
+check_folders_swap "$release_dir"
 # Each workflow runs in a process group of its own, stopped with all that it started if this
 # script ends first, however it ends.
 pids=()

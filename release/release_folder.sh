@@ -11,7 +11,8 @@ refuse() {
   fail_label="release refused" fail "$@"
 }
 
-# The lock of a checkout's release runs, relative to the top of the source.
+# The lock of a checkout's release runs, relative to the top of the source, held on file
+# descriptor 9, which run/wine.sh closes for the Wine server that outlives its caller.
 release_lock=build/release.lock
 
 # hold_release_lock: takes the lock for as long as this shell, or anything that it started, is
@@ -43,8 +44,8 @@ check_release_folder() {
   [[ -e $folder ]] || return 0
   [[ -f $folder/SHA256SUMS ]] ||
     refuse "$folder is there and is no release folder (it has no SHA256SUMS): name another"
-  added=$(comm -23 <(cd "$folder" && find . -mindepth 1 -maxdepth 1 -printf '%P\n' | LC_ALL=C sort) \
-    <(release_files "$folder" | LC_ALL=C sort))
+  added=$(LC_ALL=C comm -23 <(cd "$folder" && find . -mindepth 1 -maxdepth 1 -printf '%P\n' |
+    LC_ALL=C sort) <(release_files "$folder" | LC_ALL=C sort))
   [[ -z $added ]] || refuse "$folder is a release with entries added that SHA256SUMS does not" \
     "list, which replacing it would delete: $(tr '\n' ' ' <<<"$added")(move them away)"
 }
@@ -59,6 +60,7 @@ place_release() {
   rm -rf "$incoming"
   mkdir -p "$incoming" || fail "cannot make $incoming"
   for file in "$@"; do
+    [[ -f $file && -r $file ]] || fail "cannot read $file"
     error=$(cp -- "$file" "$incoming/" 2>&1) ||
       fail "cannot write $incoming/${file##*/}: ${error##*: }"
   done
@@ -71,6 +73,19 @@ place_release() {
   check_release_folder "$folder"
   swap_folders "$incoming" "$folder"
   rm -rf "$incoming"
+}
+
+# check_folders_swap FOLDER: refuses where the file system of FOLDER's parent cannot swap two
+# folders in one step, as NFS and some FUSE file systems cannot, before any work: two empty
+# folders beside FOLDER are swapped and removed.
+check_folders_swap() {
+  local probe=$1.swap-probe
+  rm -rf "$probe".*
+  mkdir -p "$probe.a" "$probe.b" || fail "cannot make folders beside $1"
+  (swap_folders "$probe.a" "$probe.b") 2>/dev/null ||
+    refuse "the file system of ${1%/*} cannot swap two folders in one step (renameat2's" \
+      "exchange), with which a release takes the earlier one's place: name a folder elsewhere"
+  rm -rf "$probe".*
 }
 
 # swap_folders NEW FOLDER: NEW takes FOLDER's name, and FOLDER, where it is there, NEW's, at once

@@ -30,11 +30,11 @@ foreach(machine IN LISTS machines)
   string(APPEND rows "| `${machine}` | ${cells} |\n")
 endforeach()
 
-string(TIMESTAMP date "%Y-%m-%d" UTC)
-if(DEFINED time)
-  execute_process(COMMAND date -u -d "@${time}" +%Y-%m-%d OUTPUT_VARIABLE date
-    OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
+if(NOT time MATCHES "^[0-9]+$")
+  message(FATAL_ERROR "Give the packages' time stamp, in seconds since the epoch: -D time=TIME")
 endif()
+execute_process(COMMAND date -u -d "@${time}" +%Y-%m-%d OUTPUT_VARIABLE date
+  OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
 file(WRITE ${notes} "# difference ${version} (${date})
 
 ${section}

@@ -30,7 +30,7 @@ wineserver=$2
 case $action in
   start)
     if [ ! -d "$wine_home/prefix" ]; then
-      "$wine" wineboot --init || exit 1
+      "$wine" wineboot --init 3>&- 4>&- 5>&- 6>&- 7>&- 8>&- 9>&- || exit 1
       # The server that set the prefix up ends with it.
       "$wineserver" --wait || exit 1
     fi

@@ -19,13 +19,21 @@ set -u -o pipefail
 tests=$(cd "$(dirname "$0")" && pwd)
 # shellcheck source=common.sh
 . "$tests/common.sh"
-make_scratch
-# The release swaps its folders with python3, as the release's prerequisites have it.
-if [[ ${1-} == replaced_whole || ${1-} == full_disk_keeps_earlier ]] && ! command -v python3 >/dev/null
-then
+# The release swaps its folders with python3, as the release's prerequisites have it; every case
+# but the lock's makes releases.
+if [[ ${1-} != one_run_at_a_time ]] && ! command -v python3 >/dev/null; then
   echo "skipped: python3 not found, with which the release swaps its folder into place"
   exit 77
 fi
+# The case of the full disk runs again in a user namespace of its own, and makes its scratch there.
+if [[ ${1-} == full_disk_keeps_earlier && ${2-} != inside ]]; then
+  if user_namespaces_refused; then
+    echo "skipped: this system refuses a user namespace here: $refusal"
+    exit 77
+  fi
+  exec unshare --map-root-user --mount bash "$0" full_disk_keeps_earlier inside
+fi
+make_scratch
 
 # in_a_run COMMAND...: a function of release_folder.sh, run in a process of its own, as a release
 # run is, with the release's own messages.
@@ -39,13 +47,19 @@ in_a_run() {
 release_of() {
   local folder=$1 index=0 files=()
   shift
-  mkdir -p "$scratch/files.$$"
+  rm -rf "$scratch/files.$$"
+  mkdir "$scratch/files.$$"
   for content in "$@"; do
     index=$((index + 1))
     printf '%s\n' "$content" >"$scratch/files.$$/file$index"
     files+=("$scratch/files.$$/file$index")
   done
   in_a_run place_release "$folder" "${files[@]}"
+}
+
+# inputs_are_released FOLDER: FOLDER holds the files of the last release_of, as it gave them.
+inputs_are_released() {
+  diff -r --exclude=SHA256SUMS "$scratch/files.$$" "$1" >/dev/null
 }
 
 # expect_release FOLDER SUMS: FOLDER holds the release whose SHA256SUMS is SUMS, whole and nothing
@@ -74,8 +88,9 @@ echo "the stand-in of git" >&2
 exit 1
 GIT
     chmod +x "$checkout/stand-ins/git"
+    # Bounded, so that a run that waits for the lock fails instead of holding up the tests.
     run_release() {
-      PATH=$checkout/stand-ins:$PATH bash "$checkout/release/make_release.sh"
+      PATH=$checkout/stand-ins:$PATH timeout 20 bash "$checkout/release/make_release.sh"
     }
     touch "$scratch/hold"
     # The first run leads a process group of its own, so that it can be killed with its git.
@@ -113,41 +128,51 @@ GIT
 
   replaced_whole)
     folder=$scratch/build/release-1.0.0
-    release_of "$folder" "the earlier release" "its second file"
+    release_of "$folder" "the earlier release" "its second file" || fail "no first release"
+    inputs_are_released "$folder" || fail "the first release holds other files than it was given"
     earlier=$(<"$folder/SHA256SUMS")
     check_name="a run that fails"
     in_a_run place_release "$folder" "$scratch/files.$$/file1" "$scratch/no such file" \
       2>"$scratch/err" &&
       fail "a release of a missing file was made"
-    grep -q "^release failed: cannot write $folder.incoming/no such file: " "$scratch/err" ||
+    grep -qx "release failed: cannot read $scratch/no such file" "$scratch/err" ||
       fail "it does not name the file: $(cat "$scratch/err")"
     expect_release "$folder" "$earlier"
 
     check_name="runs killed at every stage"
     # Each run is killed a little later than the one before, from before its first copy to after
     # the time that a whole run takes here, and later still while none has got as far as the
-    # swap (on a machine busier than when it was timed), while a reader looks at the folder all
-    # along.
-    (while [[ ! -e $scratch/stop-reading ]]; do
+    # swap (on a machine busier than when it was timed), while a reader looks at the folder every
+    # millisecond or so, waiting on a pipe that nothing writes to rather than spinning a core.
+    mkfifo "$scratch/silent"
+    (exec 5<>"$scratch/silent"
+    while [[ ! -e $scratch/stop-reading ]]; do
       [[ -f $folder/SHA256SUMS ]] || { echo "missing" >"$scratch/reader-saw"; break; }
+      read -r -t 0.001 -u 5 _
     done) &
     reader=$!
     started=$(date +%s%N)
-    release_of "$folder" "a release to time"
+    release_of "$folder" "a release to time" || fail "no release to time"
     step=$((($(date +%s%N) - started) / 20000))
     earlier=$(<"$folder/SHA256SUMS")
     attempt=0 replaced=0 delay=0
     # Each run in a process group of its own, killed with whatever it is running.
     set -m
     while ((attempt < 25 || replaced == 0)); do
-      ((attempt < 50)) || fail "no run got as far as replacing the release before it was killed"
+      ((attempt < 40)) || fail "no run got as far as replacing the release before it was killed"
       release_of "$folder" "release $attempt" "$(seq "$attempt" 3000)" &
+      # Past 25 tries, twice as late each time, up to 20 s.
       if ((attempt < 25)); then delay=$((attempt * step)); else delay=$((delay * 2)); fi
+      ((delay <= 20000000)) || delay=20000000
       sleep "$((delay / 1000000)).$(printf %06d $((delay % 1000000)))"
       kill -KILL -- "-$!" 2>/dev/null
       wait "$!" 2>/dev/null
       sums=$(<"$folder/SHA256SUMS")
-      [[ $sums == "$earlier" ]] || { earlier=$sums && replaced=$((replaced + 1)); }
+      if [[ $sums != "$earlier" ]]; then
+        inputs_are_released "$folder" || fail "run $attempt left a release that is neither the" \
+          "earlier one nor its own: $(ls -A "$folder")"
+        earlier=$sums replaced=$((replaced + 1))
+      fi
       expect_release "$folder" "$earlier"
       attempt=$((attempt + 1))
     done
@@ -155,7 +180,8 @@ GIT
     touch "$scratch/stop-reading"
     wait "$reader"
     [[ ! -e $scratch/reader-saw ]] || fail "a reader found the folder missing"
-    release_of "$folder" "the last release"
+    release_of "$folder" "the last release" || fail "the run after the killed ones failed"
+    inputs_are_released "$folder" || fail "the run after the killed ones made another release"
     [[ ! -e $folder.incoming ]] || fail "the next run left $folder.incoming"
     echo "$attempt runs killed, $replaced of them after their release took the folder's place:" \
       "one release, whole, at every moment"
@@ -169,7 +195,7 @@ GIT
       if [[ $entries == "no SHA256SUMS" ]]; then
         mkdir -p "$folder" && echo "someone's" >"$folder/notes.txt"
       else
-        release_of "$folder" "a release"
+        release_of "$folder" "a release" || fail "no release to add to"
         for entry in $entries; do
           if [[ $entry == */ ]]; then mkdir -p "$folder/$entry"; else echo added >"$folder/$entry"; fi
         done
@@ -184,28 +210,23 @@ GIT
     done <<'CASES'
 no_release|no SHA256SUMS|is there and is no release folder (it has no SHA256SUMS)
 a_file_added|signature.asc|is a release with entries added that SHA256SUMS does not list, which replacing it would delete: signature.asc (move them away)
+names_in_capitals|README.txt Zebra.txt|is a release with entries added that SHA256SUMS does not list, which replacing it would delete: README.txt Zebra.txt (move them away)
 a_run_moved_inside|release-1.0.0.incoming/ notes.txt|is a release with entries added that SHA256SUMS does not list, which replacing it would delete: notes.txt release-1.0.0.incoming (move them away)
 CASES
     ;;
 
   full_disk_keeps_earlier)
-    if [[ ${2-} != inside ]]; then
-      if user_namespaces_refused; then
-        # shellcheck disable=SC2031 # set by user_namespaces_refused, in this shell
-        echo "skipped: this system refuses a user namespace here: $refusal"
-        exit 77
-      fi
-      exec unshare --map-root-user --mount bash "$0" full_disk_keeps_earlier inside
-    fi
+    # A file system of 16 pages, whatever this machine's page size: the earlier release takes 2
+    # of them, and the new one has three files of 6 pages each.
+    page=$(getconf PAGESIZE)
     mkdir "$scratch/disk"
-    mount -t tmpfs -o size=64k tmpfs "$scratch/disk" || fail "cannot mount a tmpfs"
+    mount -t tmpfs -o size=$((16 * page)) tmpfs "$scratch/disk" || fail "cannot mount a tmpfs"
     trap 'umount "$scratch/disk"; rm -rf "$scratch"' EXIT
     folder=$scratch/disk/release-1.0.0
-    release_of "$folder" "the earlier release"
+    release_of "$folder" "the earlier release" || fail "no earlier release"
     earlier=$(<"$folder/SHA256SUMS")
-    # Three files of six pages each, with ten pages free.
     for name in large1 large2 large3; do
-      head -c 24000 /dev/zero >"$scratch/$name"
+      head -c $((6 * page - 100)) /dev/zero >"$scratch/$name"
     done
     in_a_run place_release "$folder" "$scratch"/large[123] 2>"$scratch/err" &&
       fail "a release larger than its file system was made"

@@ -9,20 +9,22 @@ set -u -o pipefail
 # shellcheck source=common.sh
 . "$(dirname "$0")/common.sh"
 source_dir=$1
-if ! files=$(git -C "$source_dir" ls-files --stage 2>/dev/null) || [[ -z $files ]]; then
+if ! git -C "$source_dir" rev-parse --git-dir >/dev/null 2>&1; then
   echo "skipped: $source_dir is no git checkout, whose modes this reads"
   exit 77
 fi
+# Each file as git holds it: its mode and its first two bytes, both from the index.
 wrong=()
-while read -r mode _ _ path; do
+while IFS= read -r -d '' entry; do
+  mode=${entry%% *} path=${entry#*$'\t'}
   [[ $mode == 100644 || $mode == 100755 ]] || continue
   shebang=no
-  [[ $(head -c 2 "$source_dir/$path") != '#!' ]] || shebang=yes
+  [[ $(git -C "$source_dir" cat-file blob ":$path" | head -c 2) != '#!' ]] || shebang=yes
   case $shebang$mode in
     yes100644) wrong+=("$path: a script with a shebang, mode 644") ;;
     no100755) wrong+=("$path: mode 755 without a shebang") ;;
   esac
-done <<<"$files"
+done < <(git -C "$source_dir" ls-files --stage -z)
 ((${#wrong[@]} == 0)) || fail "$(printf '%s; ' "${wrong[@]}")give each script mode 755" \
   "(git update-index --chmod=+x) and its shebang"
 echo "every file with a shebang has mode 755 in git, and no other file has"
