@@ -1,7 +1,7 @@
 # The build's values that more than one part of the project needs, worked out once, in this order,
 # from what CMake and the machine table know, as plain variables named difference_<value>. Included
 # by the top CMakeLists.txt before any subdirectory, so that every one of them sees them. Those that
-# the shell scripts of the tests and CI need go into build_facts.sh, written at the end.
+# the scripts need go into build_facts.sh and build_facts.cmake, written at the end.
 include(${PROJECT_SOURCE_DIR}/toolchains/linux_machines.cmake)
 
 # The line that the program prints, without its line end; and that line end: lf, or crlf where the
@@ -150,34 +150,59 @@ if(MINGW)
   set(difference_wrestool ${WRESTOOL_EXECUTABLE})
 endif()
 
-# Each configuration's facts go beside its programs: in the build folder, or in a build folder of
-# several configurations (Ninja Multi-Config, Visual Studio, Xcode) in its folder of that
-# configuration. The tests and the package checks are handed this folder.
-get_property(multi_config GLOBAL PROPERTY GENERATOR_IS_MULTI_CONFIG)
-if(multi_config)
+# The project, and the build: its version, the description that the Windows program carries, its
+# folders, its configuration, the machine that it is for (x86_64, aarch64, as `uname -m` names it
+# there); the objects that tell what the compiler really made of the programs' flags (see
+# hardening/fortification_probe.cpp; none outside Linux) and the entry's object as the programs
+# link it; the program; and the tools of the checks.
+set(difference_version ${PROJECT_VERSION})
+set(difference_description ${PROJECT_DESCRIPTION})
+set(difference_source_dir ${PROJECT_SOURCE_DIR})
+set(difference_build_dir ${PROJECT_BINARY_DIR})
+set(difference_config $<CONFIG>)
+set(difference_machine ${CMAKE_SYSTEM_PROCESSOR})
+set(difference_fortification_probe "")
+if(CMAKE_SYSTEM_NAME STREQUAL "Linux")
+  set(difference_fortification_probe $<TARGET_OBJECTS:fortification_probe>)
+endif()
+set(difference_entry_object $<TARGET_OBJECTS:difference_entry>)
+set(difference_program $<TARGET_FILE:difference>)
+set(difference_cmake ${CMAKE_COMMAND})
+set(difference_cpack ${CMAKE_CPACK_COMMAND})
+foreach(tool IN ITEMS linker readelf objdump objcopy)
+  string(TOUPPER ${tool} name)
+  set(difference_${tool} ${CMAKE_${name}})
+endforeach()
+
+# The values that the scripts read, each under one name: difference_<name> in cpack's scripts,
+# which include build_facts.cmake, and <name> in the shell's, which read build_facts.sh with
+# shell/common.sh. Both are written beside each configuration's programs, when generating, with
+# the values of that configuration: in the build folder, or in a build folder of several
+# configurations (Ninja Multi-Config, Visual Studio, Xcode) in its folder of that configuration.
+# The tests and the package checks are handed this folder. In the shell, a list is its items
+# joined by spaces, and whether the configuration is fortified is yes or no.
+get_property(difference_multi_config GLOBAL PROPERTY GENERATOR_IS_MULTI_CONFIG)
+if(difference_multi_config)
   set(difference_facts_dir ${PROJECT_BINARY_DIR}/$<CONFIG>)
 else()
   set(difference_facts_dir ${PROJECT_BINARY_DIR})
 endif()
-
-# build_facts.sh: these values, each quoted for a POSIX shell, and those that depend on the
-# configuration, which are known only when generating.
-foreach(name IN ITEMS maintainer expected_output line_end debian_architecture rpm_architecture
-    portable_linkage program_path run_on_target wine_home wine_server valgrind wrestool)
-  difference_shell_words(${name}_quoted "${difference_${name}}")
+set(fact_names version description maintainer source_dir build_dir config machine
+  debian_architecture rpm_architecture package_generators fortify_promised fortification_probe
+  portable_linkage entry_object program expected_output line_end program_path run_on_target
+  programs_cannot_run emulator program_case_options wine_home wine_server cmake cpack linker
+  readelf objdump objcopy valgrind wrestool)
+set(shell_facts "# shellcheck shell=sh disable=SC2034\n# Written by facts/build_facts.cmake.\n")
+set(cmake_facts "# Written by facts/build_facts.cmake.\n")
+foreach(name IN LISTS fact_names)
+  set(value "${difference_${name}}")
+  if(name STREQUAL "fortify_promised")
+    set(value "$<IF:${value},yes,no>")
+  endif()
+  list(JOIN value " " words)
+  difference_shell_words(quoted "${words}")
+  string(APPEND shell_facts "${name}=${quoted}\n")
+  string(APPEND cmake_facts "set(difference_${name} [==[${value}]==])\n")
 endforeach()
-list(JOIN difference_package_generators " " generators)
-difference_shell_words(package_generators_quoted "${generators}")
-set(fortification_probe "")
-if(CMAKE_SYSTEM_NAME STREQUAL "Linux")
-  set(fortification_probe $<TARGET_OBJECTS:fortification_probe>)
-endif()
-set(entry_object $<TARGET_OBJECTS:difference_entry>)
-foreach(name IN ITEMS PROJECT_VERSION PROJECT_DESCRIPTION CMAKE_SYSTEM_PROCESSOR PROJECT_SOURCE_DIR
-    PROJECT_BINARY_DIR CMAKE_COMMAND CMAKE_CPACK_COMMAND CMAKE_LINKER CMAKE_READELF CMAKE_OBJDUMP
-    CMAKE_OBJCOPY fortification_probe entry_object)
-  difference_shell_words(${name}_quoted "${${name}}")
-endforeach()
-file(READ ${CMAKE_CURRENT_LIST_DIR}/build_facts.sh.in build_facts)
-string(CONFIGURE "${build_facts}" build_facts @ONLY)
-file(GENERATE OUTPUT ${difference_facts_dir}/build_facts.sh CONTENT "${build_facts}")
+file(GENERATE OUTPUT ${difference_facts_dir}/build_facts.sh CONTENT "${shell_facts}")
+file(GENERATE OUTPUT ${difference_facts_dir}/build_facts.cmake CONTENT "${cmake_facts}")

@@ -7,19 +7,25 @@
 # a package stops at its first failing case, and packing at its first failing package, so that a
 # program that hangs holds packing up for one time limit only.
 set(program_cases "${CMAKE_CURRENT_LIST_DIR}/../run/program_cases.sh")
-set(cmake "${CPACK_DIFFERENCE_CMAKE}")
-set(run_on_target "${CPACK_DIFFERENCE_RUN_ON_TARGET}")
-set(programs_cannot_run "${CPACK_DIFFERENCE_PROGRAMS_CANNOT_RUN}")
-set(case_options ${CPACK_DIFFERENCE_PROGRAM_CASE_OPTIONS})
+# The build's values, difference_<name>, of the configuration packed.
+set(facts_dir "${CPACK_DIFFERENCE_BUILD_DIR}")
+if(CPACK_DIFFERENCE_MULTI_CONFIG)
+  if(NOT CPACK_BUILD_CONFIG)
+    message(FATAL_ERROR "Name the configuration to pack: cpack -C CONFIGURATION")
+  endif()
+  string(APPEND facts_dir "/${CPACK_BUILD_CONFIG}")
+endif()
+include("${facts_dir}/build_facts.cmake")
+set(case_options ${difference_program_case_options})
 # Behind Wine, one server is kept up for all the runs (see run/wine.sh).
-set(wine_home "${CPACK_DIFFERENCE_WINE_HOME}")
 set(keep_server sh "${CMAKE_CURRENT_LIST_DIR}/../run/wine.sh")
-set(emulator ${CPACK_DIFFERENCE_EMULATOR})
-set(wine_server "${CPACK_DIFFERENCE_WINE_SERVER}")
 # A check of this script's own may shorten the time limit of each run (program_time_limit, in
-# seconds).
+# seconds), and say that programs cannot run here (programs_cannot_run).
 if(DEFINED program_time_limit)
   list(APPEND case_options --time-limit=${program_time_limit})
+endif()
+if(DEFINED programs_cannot_run)
+  set(difference_programs_cannot_run "${programs_cannot_run}")
 endif()
 # Where each kind of package keeps the program, below its top: the archives in their one top
 # folder, a system's packages below the prefix that they install into.
@@ -28,7 +34,7 @@ if(CPACK_GENERATOR MATCHES "^(DEB|RPM)$")
 else()
   set(packed_prefix "${CPACK_PACKAGE_FILE_NAME}")
 endif()
-set(program_in_package "${packed_prefix}/${CPACK_DIFFERENCE_PROGRAM_PATH}")
+set(program_in_package "${packed_prefix}/${difference_program_path}")
 
 execute_process(COMMAND sh "${program_cases}" --list OUTPUT_VARIABLE cases
   OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
@@ -37,7 +43,8 @@ string(REPLACE "\n" ";" cases "${cases}")
 # stop_wine_server(): ends the Wine server that this check started, if it started one.
 function(stop_wine_server)
   if(wine_server_state STREQUAL "started")
-    execute_process(COMMAND ${keep_server} stop "${wine_home}" ${emulator} "${wine_server}")
+    execute_process(COMMAND ${keep_server} stop "${difference_wine_home}" ${difference_emulator}
+      "${difference_wine_server}")
   endif()
 endfunction()
 
@@ -72,8 +79,8 @@ function(unpack package folder status_variable error_variable)
         INPUT_FILE "${package}" OUTPUT_FILE "${archive}" RESULT_VARIABLE status ERROR_VARIABLE error)
     endif()
     if(status EQUAL 0)
-      execute_process(COMMAND "${cmake}" -E tar xf "${archive}" WORKING_DIRECTORY "${folder}"
-        RESULT_VARIABLE status ERROR_VARIABLE error)
+      execute_process(COMMAND "${difference_cmake}" -E tar xf "${archive}"
+        WORKING_DIRECTORY "${folder}" RESULT_VARIABLE status ERROR_VARIABLE error)
     endif()
   endif()
   set(${status_variable} "${status}" PARENT_SCOPE)
@@ -82,20 +89,21 @@ function(unpack package folder status_variable error_variable)
 endfunction()
 
 set(wine_server_state "")
-if(NOT wine_home STREQUAL "" AND programs_cannot_run STREQUAL "")
-  execute_process(COMMAND ${keep_server} start "${wine_home}" ${emulator} "${wine_server}"
+if(NOT difference_wine_home STREQUAL "" AND difference_programs_cannot_run STREQUAL "")
+  execute_process(COMMAND ${keep_server} start "${difference_wine_home}" ${difference_emulator}
+    "${difference_wine_server}"
     OUTPUT_VARIABLE wine_server_state OUTPUT_STRIP_TRAILING_WHITESPACE
     RESULT_VARIABLE status ERROR_VARIABLE error)
   if(NOT status EQUAL 0)
-    set(programs_cannot_run "Wine's server does not start: ${error}")
+    set(difference_programs_cannot_run "Wine's server does not start: ${error}")
   endif()
 endif()
 
 foreach(package IN LISTS CPACK_PACKAGE_FILES)
   set(unpacked "${CPACK_TOPLEVEL_DIRECTORY}/run-packed-program")
   file(REMOVE_RECURSE "${unpacked}")
-  if(NOT programs_cannot_run STREQUAL "")
-    reject("${package}" "its program cannot run here: ${programs_cannot_run}")
+  if(NOT difference_programs_cannot_run STREQUAL "")
+    reject("${package}" "its program cannot run here: ${difference_programs_cannot_run}")
   endif()
   unpack("${package}" "${unpacked}/files" status error)
   if(NOT status EQUAL 0)
@@ -107,9 +115,9 @@ foreach(package IN LISTS CPACK_PACKAGE_FILES)
   endif()
   foreach(case IN LISTS cases)
     execute_process(
-      COMMAND sh "${program_cases}" ${case_options} ${case} ${CPACK_DIFFERENCE_LINE_END}
-        ${CPACK_DIFFERENCE_EXPECTED_OUTPUT}
-        -- sh "${run_on_target}" "${program}"
+      COMMAND sh "${program_cases}" ${case_options} ${case} ${difference_line_end}
+        ${difference_expected_output}
+        -- sh "${difference_run_on_target}" "${program}"
       RESULT_VARIABLE status ERROR_VARIABLE error)
     if(NOT status EQUAL 0)
       reject("${package}" "its program fails the case ${case}:\n${error}")

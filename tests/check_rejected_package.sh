@@ -26,12 +26,13 @@ tarball_with() {
 }
 cat >"$scratch/check_packed_program.cmake" <<CMAKE
 include("\${cpack_config}")
+set(CPACK_BUILD_CONFIG "$config")
 set(CPACK_GENERATOR TGZ)
 set(CPACK_PACKAGE_FILES "\${package}")
 set(CPACK_TOPLEVEL_DIRECTORY "\${staged}")
 set(CPACK_OUTPUT_FILE_PREFIX "\${output}")
 if(NOT cannot_run STREQUAL "")
-  set(CPACK_DIFFERENCE_PROGRAMS_CANNOT_RUN "\${cannot_run}")
+  set(programs_cannot_run "\${cannot_run}")
 endif()
 include("$source_dir/packaging/run_packed_program.cmake")
 CMAKE
