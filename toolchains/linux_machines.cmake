@@ -88,6 +88,24 @@ function(difference_linux_package_files machine version prefix)
   endif()
 endfunction()
 
+# difference_linux_package_cells(MACHINE VERSION OUTPUT_VARIABLE) sets OUTPUT_VARIABLE to the
+# machine's cells of a table of downloads, as the README and the release's notes have it: its
+# tarball, Debian package and RPM, each in backticks, "the tarball" where it makes no such
+# package, joined by " | ".
+function(difference_linux_package_cells machine version output_variable)
+  difference_linux_package_files(${machine} ${version} file)
+  set(cells "`${file_tarball}`")
+  foreach(package IN ITEMS deb rpm)
+    if(file_${package} STREQUAL "")
+      list(APPEND cells "the tarball")
+    else()
+      list(APPEND cells "`${file_${package}}`")
+    endif()
+  endforeach()
+  list(JOIN cells " | " cells)
+  set(${output_variable} "${cells}" PARENT_SCOPE)
+endfunction()
+
 # difference_linux_qemu(MACHINE PROGRAM_VARIABLE ARGUMENTS_VARIABLE) sets PROGRAM_VARIABLE to
 # qemu-user's program for the machine MACHINE of the table, and ARGUMENTS_VARIABLE to the arguments
 # that run the programs of Debian's cross compiler for it with that compiler's own C library, under
