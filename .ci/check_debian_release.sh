@@ -3,8 +3,8 @@
 # release SUITE (trixie, Debian 13, or unstable, which becomes the next), run by an ordinary user
 # with umask 002 in a fresh clone of the commit checked out here, at a path with spaces and
 # non-ASCII letters: their prerequisite lines (through sudo), the README's build line (which must
-# print the program's line), then the commands listed below, which must write nothing outside the build and temporary folders.
-# The clone's own debian-release/enter_root.sh enters the root, and its
+# print the program's line), then the commands listed below, which must write nothing outside the
+# build and temporary folders. The clone's own debian-release/enter_root.sh enters the root, and its
 # debian-release/follow_readme.sh runs in it.
 #
 # The minimal root is bootstrapped into cached_root, made again once root_max_age_days old, and

@@ -71,7 +71,7 @@ dh_build() {
   [[ -n $maintainer ]] || fail "no build's facts beside $source_package name the maintainer"
   cp -r "$ci/debian-source-build/debian" "$source_tree/"
   control=$(<"$source_tree/debian/control")
-  printf '%s\n' "${control//@maintainer@/$maintainer}" >"$source_tree/debian/control"
+  printf '%s\n' "${control//@maintainer@/"$maintainer"}" >"$source_tree/debian/control"
   # The changelog names the version that the project's own is.
   printf 'difference (%s-1) unstable; urgency=medium\n\n  * Built by %s.\n\n -- %s  %s\n' \
     "$version" "$0" "$maintainer" "$(date -R)" >"$source_tree/debian/changelog"
@@ -92,18 +92,21 @@ case $mode in
   dh-cross)
     architecture=${1:?"dh-cross wants an ARCHITECTURE"}
     dh_build "$architecture"
-    # Configured as dh configures it, with an emulator that cannot start.
-    machine=$(load_build_facts "$(find "$source_tree" -maxdepth 1 -type d -name 'obj-*')" &&
-      echo "$machine")
+    # Configured as dh configures it, with an emulator that cannot start in place of the one that
+    # the first build found (qemu-user's program for the machine, the first word of its emulator).
+    emulator=$(build_fact "$(find "$source_tree" -maxdepth 1 -type d -name 'obj-*')" emulator)
+    emulator=${emulator%% *}
+    emulator=${emulator##*/}
+    [[ -n $emulator ]] || fail "the dh cross build ran its tests behind no emulator"
     no_emulator=obj-without-an-emulator
     (cd "$source_tree" && dpkg-architecture --host-arch "$architecture" --command \
       "dh_auto_configure --buildsystem=cmake --builddirectory=$no_emulator -- \
-        -DDIFFERENCE_BUILD_TESTS=ON -Demulator_qemu-$machine=/nonexistent/qemu-$machine &&
+        -DDIFFERENCE_BUILD_TESTS=ON -Demulator_$emulator=/nonexistent/$emulator &&
       dh_auto_build --buildsystem=cmake --builddirectory=$no_emulator &&
       dh_auto_test --buildsystem=cmake --builddirectory=$no_emulator") >"$log" 2>&1 ||
       fail "the build without an emulator fails: $(tail -n 60 "$log")"
     expect_tests_passed "$log"
-    skipped=$(grep -c 'skipped: /nonexistent/qemu-'"$machine"' does not start' "$log" || true)
+    skipped=$(grep -c "skipped: /nonexistent/$emulator does not start" "$log" || true)
     ((skipped > 0)) || fail "no test says that it is skipped for want of an emulator"
     grep -E '\(Skipped\)$' "$log" | tr -s ' \t' ' '
     echo "without an emulator: every test that ran passed, and $skipped said why they skipped"

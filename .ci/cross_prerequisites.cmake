@@ -1,7 +1,8 @@
-# Prints what .ci/run installs to cross-build every Linux machine of the table but the one that
-# the native presets build (difference_native_machine), one word a line: "package:NAME" for a Debian package (the cross compiler, and the
-# machine's C library from Debian's multiarch where a Debian package is made for it, which
-# dpkg-shlibdeps reads for its Depends), "architecture:NAME" for an architecture to add to dpkg.
+# Prints what .ci/run installs to cross-build every Linux machine of the table but the one that the
+# native presets build (difference_native_machine), one word a line: "package:NAME" for a Debian
+# package (the cross compiler, and the machine's C library from Debian's multiarch where a Debian
+# package is made for it, which dpkg-shlibdeps reads for its Depends), "architecture:NAME" for an
+# architecture to add to dpkg.
 #
 # usage: cmake -P .ci/cross_prerequisites.cmake
 cmake_minimum_required(VERSION 3.25)

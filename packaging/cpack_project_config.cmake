@@ -2,6 +2,12 @@
 # would otherwise take from the packer's machine, so that the same commit packs to the same bytes
 # anywhere, at any time.
 
+# A build of several configurations packs the one named, whose facts its packed program is checked
+# with: nothing is packed without them.
+if(CPACK_DIFFERENCE_MULTI_CONFIG AND NOT CPACK_BUILD_CONFIG)
+  message(FATAL_ERROR "Name the configuration to pack: cpack -C CONFIGURATION")
+endif()
+
 # The components of each package.
 if(DEFINED CPACK_DIFFERENCE_COMPONENTS_${CPACK_GENERATOR})
   set(CPACK_COMPONENTS_ALL ${CPACK_DIFFERENCE_COMPONENTS_${CPACK_GENERATOR}})

@@ -10,12 +10,13 @@ set(program_cases "${CMAKE_CURRENT_LIST_DIR}/../run/program_cases.sh")
 # The build's values, difference_<name>, of the configuration packed.
 set(facts_dir "${CPACK_DIFFERENCE_BUILD_DIR}")
 if(CPACK_DIFFERENCE_MULTI_CONFIG)
-  if(NOT CPACK_BUILD_CONFIG)
-    message(FATAL_ERROR "Name the configuration to pack: cpack -C CONFIGURATION")
-  endif()
   string(APPEND facts_dir "/${CPACK_BUILD_CONFIG}")
 endif()
-include("${facts_dir}/build_facts.cmake")
+include("${facts_dir}/build_facts.cmake" OPTIONAL RESULT_VARIABLE facts_read)
+if(NOT facts_read)
+  string(CONCAT difference_programs_cannot_run "the build has no facts of this configuration "
+    "(${facts_dir}/build_facts.cmake): configure it")
+endif()
 set(case_options ${difference_program_case_options})
 # Behind Wine, one server is kept up for all the runs (see run/wine.sh).
 set(keep_server sh "${CMAKE_CURRENT_LIST_DIR}/../run/wine.sh")

@@ -55,8 +55,13 @@ check_release_folder() {
 # place in one rename. The earlier release is swapped out whole, and then deleted; a killed run
 # leaves only FOLDER.incoming, which the next run deletes.
 place_release() {
-  local folder=$1 incoming=$1.incoming file error sums
+  local folder=$1 incoming=$1.incoming file error sums named
   shift
+  # Two files of one name would be one in the release, the last copied.
+  named=$(for file in "$@"; do echo "${file##*/}"; done | LC_ALL=C sort | uniq -d)
+  [[ -z $named ]] || fail "two files would have one name in the release: $(tr '\n' ' ' <<<"$named")"
+  # The release's files and folder are readable by all, whoever makes it.
+  umask 022
   rm -rf "$incoming"
   mkdir -p "$incoming" || fail "cannot make $incoming"
   for file in "$@"; do
@@ -82,9 +87,11 @@ check_folders_swap() {
   local probe=$1.swap-probe
   rm -rf "$probe".*
   mkdir -p "$probe.a" "$probe.b" || fail "cannot make folders beside $1"
-  (swap_folders "$probe.a" "$probe.b") 2>/dev/null ||
-    refuse "the file system of ${1%/*} cannot swap two folders in one step (renameat2's" \
+  if ! (swap_folders "$probe.a" "$probe.b") 2>/dev/null; then
+    rm -rf "$probe".*
+    refuse "the file system of $(dirname "$1") cannot swap two folders in one step (renameat2's" \
       "exchange), with which a release takes the earlier one's place: name a folder elsewhere"
+  fi
   rm -rf "$probe".*
 }
 

@@ -6,10 +6,13 @@
 #
 # usage: cmake -D version=VERSION -D time=TIME -D notes=NOTES -P release/release_notes.cmake
 cmake_minimum_required(VERSION 3.25)
+if(NOT time MATCHES "^[0-9]+$")
+  message(FATAL_ERROR "Give the packages' time stamp, in seconds since the epoch: -D time=TIME")
+endif()
 include(${CMAKE_CURRENT_LIST_DIR}/../packaging/changelog.cmake)
 cmake_path(SET changes NORMALIZE "${CMAKE_CURRENT_LIST_DIR}/../CHANGELOG.md")
-# The version's section, with the changelog's own checks, which date the newest entry with the
-# packages' time stamp.
+# The version's section, with the changelog's own checks. They want the packages' time stamp to
+# date the newest entry with, which the notes do not give: any will do.
 set(ENV{SOURCE_DATE_EPOCH} 0)
 difference_changelog(section notes ${changes} difference ${version} "" "")
 
@@ -22,9 +25,6 @@ foreach(machine IN LISTS machines)
   string(APPEND rows "| `${machine}` | ${cells} |\n")
 endforeach()
 
-if(NOT time MATCHES "^[0-9]+$")
-  message(FATAL_ERROR "Give the packages' time stamp, in seconds since the epoch: -D time=TIME")
-endif()
 execute_process(COMMAND date -u -d "@${time}" +%Y-%m-%d OUTPUT_VARIABLE date
   OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
 file(WRITE ${notes} "# difference ${version} (${date})

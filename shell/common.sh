@@ -36,7 +36,12 @@ load_build_facts() {
   . "$1/build_facts.sh"
 }
 
-# build_fact FOLDER NAME: prints the fact NAME of the build whose facts FOLDER holds.
+# build_fact FOLDER NAME: prints the fact NAME of the build whose facts FOLDER holds, or fails
+# where the facts have no such name.
 build_fact() {
-  (load_build_facts "$1" && eval "printf '%s\n' \"\${$2}\"")
+  case $2 in
+    *[!a-z_]* | "") fail "no fact can be named [$2]" ;;
+  esac
+  (load_build_facts "$1" && eval "[ -n \"\${$2+set}\" ]" || fail "$1's facts have no $2" &&
+    eval "printf '%s\n' \"\${$2}\"")
 }

@@ -149,10 +149,21 @@ entry_sections=$("$readelf" -SW "$entry_object") ||
   fail "$readelf cannot read the entry's object $entry_object (bitcode of link-time optimisation?)"
 ! grep -q '\.gnu\.lto_' <<<"$entry_sections" || fail "the entry's object $entry_object holds" \
   "link-time optimisation's intermediate code, from which the call to subtract may be folded"
-entry_calls=$("$readelf" -rW "$entry_object" |
-  awk '/^Relocation section/ { code = ($3 ~ /^.\.rela?\.text/) } code && NF >= 5 { print $5 }')
-grep -qx '_Z8subtractii' <<<"$entry_calls" ||
-  fail "the entry's code ($entry_object) makes no call to subtract"
+# What main's code names: the relocations of its section that fall within it.
+read -r main_section main_value main_size < <("$readelf" -sW "$entry_object" |
+  awk '$4 == "FUNC" && $NF == "main" { print $(NF - 1), $2, $3; exit }')
+[[ -n ${main_size-} ]] || fail "the entry's object $entry_object has no main"
+main_section_name=$("$readelf" -SW "$entry_object" |
+  sed -n "s/^ *\[ *$main_section\] \([^ ]*\) .*/\1/p")
+main_calls=$("$readelf" -rW "$entry_object" |
+  awk -v rela="'.rela$main_section_name'" -v rel="'.rel$main_section_name'" '
+    /^Relocation section/ { in_main = ($3 == rela || $3 == rel) }
+    in_main && NF >= 5 && $1 ~ /^[0-9a-f]+$/ { print $1, $5 }' |
+  while read -r offset symbol; do
+    ((16#$offset >= 16#$main_value && 16#$offset < 16#$main_value + main_size)) && echo "$symbol"
+  done)
+grep -qx '_Z8subtractii' <<<"$main_calls" ||
+  fail "main, in the entry's object $entry_object, makes no call to subtract"
 "$readelf" -sW "$executable" | awk '$4 == "FUNC" && $NF == "_Z8subtractii" { found = 1 }
   END { exit !found }' || fail "$executable holds no subtract for its entry to call"
 if [[ -n "$fortified" ]] && [[ "$linkage" != dynamic ]]; then

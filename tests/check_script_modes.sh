@@ -9,15 +9,18 @@ set -u -o pipefail
 # shellcheck source=common.sh
 . "$(dirname "$0")/common.sh"
 source_dir=$1
-if ! git -C "$source_dir" rev-parse --git-dir >/dev/null 2>&1; then
-  echo "skipped: $source_dir is no git checkout, whose modes this reads"
+# The checkout must be the source's own, not one that holds it.
+top=$(git -C "$source_dir" rev-parse --show-toplevel 2>/dev/null) || top=""
+if [[ -z $top || $top != "$(cd "$source_dir" && pwd -P)" ]]; then
+  echo "skipped: $source_dir is no git checkout of its own, whose modes this reads"
   exit 77
 fi
 # Each file as git holds it: its mode and its first two bytes, both from the index.
-wrong=()
+wrong=() checked=0
 while IFS= read -r -d '' entry; do
   mode=${entry%% *} path=${entry#*$'\t'}
   [[ $mode == 100644 || $mode == 100755 ]] || continue
+  checked=$((checked + 1))
   shebang=no
   [[ $(git -C "$source_dir" cat-file blob ":$path" | head -c 2) != '#!' ]] || shebang=yes
   case $shebang$mode in
@@ -25,6 +28,7 @@ while IFS= read -r -d '' entry; do
     no100755) wrong+=("$path: mode 755 without a shebang") ;;
   esac
 done < <(git -C "$source_dir" ls-files --stage -z)
+((checked > 0)) || fail "git lists no file of $source_dir"
 ((${#wrong[@]} == 0)) || fail "$(printf '%s; ' "${wrong[@]}")give each script mode 755" \
   "(git update-index --chmod=+x) and its shebang"
-echo "every file with a shebang has mode 755 in git, and no other file has"
+echo "of $checked files, every one with a shebang has mode 755 in git, and no other has"
