@@ -68,7 +68,8 @@ expect_release() {
   [[ -f $1/SHA256SUMS ]] || fail "$1 has no SHA256SUMS"
   [[ $(<"$1/SHA256SUMS") == "$2" ]] || fail "$1 is another release: $(cat "$1/SHA256SUMS")"
   (cd "$1" && sha256sum --check --quiet SHA256SUMS) || fail "$1 does not check"
-  in_a_run check_release_folder "$1" 2>/dev/null || fail "$1 holds more than its release: $(ls -A "$1")"
+  in_a_run check_release_folder "$1" 2>/dev/null ||
+    fail "$1 holds more than its release: $(ls -A "$1")"
 }
 
 case ${1-} in
@@ -101,7 +102,8 @@ GIT
       [[ -e $scratch/hold.reached ]] && break
       sleep 0.1
     done
-    [[ -e $scratch/hold.reached ]] || fail "the first run never reached git: $(cat "$scratch/first.out")"
+    [[ -e $scratch/hold.reached ]] ||
+      fail "the first run never reached git: $(cat "$scratch/first.out")"
 
     check_name="a second run at once"
     started=$SECONDS
@@ -197,7 +199,11 @@ GIT
       else
         release_of "$folder" "a release" || fail "no release to add to"
         for entry in $entries; do
-          if [[ $entry == */ ]]; then mkdir -p "$folder/$entry"; else echo added >"$folder/$entry"; fi
+          if [[ $entry == */ ]]; then
+            mkdir -p "$folder/$entry"
+          else
+            echo added >"$folder/$entry"
+          fi
         done
       fi
       before=$(cd "$folder" && find . -printf '%p %s\n' | LC_ALL=C sort)

@@ -48,6 +48,14 @@ function(difference_linux_machine_names output_variable)
   set(${output_variable} "${names}" PARENT_SCOPE)
 endfunction()
 
+# difference_cross_machine_names(OUTPUT_VARIABLE) sets OUTPUT_VARIABLE to the machines of the
+# table that are cross-built: all but the native presets' machine.
+function(difference_cross_machine_names output_variable)
+  difference_linux_machine_names(names)
+  list(REMOVE_ITEM names ${difference_native_machine})
+  set(${output_variable} "${names}" PARENT_SCOPE)
+endfunction()
+
 # difference_linux_machine(MACHINE PREFIX) sets <prefix>_gnu_triple, _qemu, _debian, _rpm,
 # _portable_linkage and _packages (a list of CPack generators) for the machine MACHINE, and
 # <prefix>_known to whether the table has it.
