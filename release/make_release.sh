@@ -1,15 +1,10 @@
 #!/usr/bin/env bash
-# Makes the release of the commit checked out, in one folder, RELEASE_DIR (by default
-# build/release-<version>): every package of every package workflow of CMakePresets.json, as
-# `cmake --list-presets` lists them, each checked before it is kept (cpack runs its
-# program through every case; then its entries, fields and time stamps, its program's linkage,
-# lintian or rpmlint), the source package, the version's notes from CHANGELOG.md, and one
-# SHA256SUMS for `sha256sum -c`. Before any work it refuses a second run in the same checkout, a
-# tree with uncommitted changes, a CHANGELOG.md whose newest heading is not the project's version or
-# whose older headings lack a date, and a RELEASE_DIR that is not a release as this makes them; a
-# commit without the tag v<version> gets a warning. The release replaces an earlier one only once
-# it is whole, and a run that fails or is stopped leaves that one as it was (release_folder.sh).
-# Packing is done with umask 022 and as root, or under fakeroot, for the bytes of a release.
+# Makes the release of the commit checked out in one folder, RELEASE_DIR (build/release-<version>
+# unless given): the packages of every package workflow, each checked before it is kept, the
+# source package, the version's notes from CHANGELOG.md and one SHA256SUMS. Before any work it
+# refuses what would release something else than the commit, or delete what is no release; the
+# release replaces an earlier one only once it is whole (release_folder.sh). It packs with umask
+# 022 as root, or under fakeroot, for the bytes of a release.
 #
 # usage: bash release/make_release.sh [RELEASE_DIR]   (RELEASE_DIR relative to the source's top)
 set -euo pipefail
@@ -67,7 +62,7 @@ release_dir=${release_dir%/}
 check_release_folder "$release_dir"
 check_folders_swap "$release_dir"
 # Each workflow runs in a process group of its own, stopped with all that it started if this
-# script ends first, however it ends.
+# script ends first.
 pids=()
 stop_workflows() {
   local pid
@@ -79,15 +74,13 @@ stop_workflows() {
 rm -rf "$release_dir.incoming"
 trap 'stop_workflows; rm -rf "$release_dir.incoming"' EXIT
 
-# The package workflows: those whose name ends with "package". Each packs, with the package preset
-# of its name, the build of the configure and build presets named as it is but for that end
-# (package: release, linux-<m>-package: linux-<m>-release), each in build/<its preset>.
+# The package workflows, those named *package: each packs the build of the presets named as it is
+# but for that end (package: release, linux-<m>-package: linux-<m>-release).
 list=$(cmake --list-presets=workflow 2>&1) || fail "the presets cannot be read: $list"
 mapfile -t workflows < <(sed -n 's/^ *"\([^"]*package\)".*/\1/p' <<<"$list")
 ((${#workflows[@]})) || fail "the presets have no package workflows"
 
-# make_and_check WORKFLOW: builds and packs one workflow's packages into its emptied package
-# folder, and checks each of them.
+# make_and_check WORKFLOW: builds and packs one workflow's packages afresh, and checks each.
 make_and_check() {
   local preset=${1%package}release build_dir=build/${1%package}release package_dir=build/$1
   local generators package report tags
@@ -128,8 +121,8 @@ make_and_check() {
   done
 }
 
-# The workflows at once, each with a log of its own, and each, with job control, in a process
-# group of its own; job control would hand them the terminal's input, which none of them reads.
+# The workflows at once, each with its log, and with job control in a process group of its own;
+# job control would hand them the terminal's input, which none of them reads.
 names=()
 set -m
 for workflow in "${workflows[@]}"; do
@@ -151,8 +144,7 @@ pids=()
 cmake --build --preset release --target package_source >"$logs/source.log" 2>&1 ||
   fail "the source package is not made: $(tail -n 20 "$logs/source.log")"
 
-# The release folder: the checked packages, the source package and the notes, with one
-# SHA256SUMS.
+# The release folder: the checked packages, the source package and the notes.
 released=("build/release/difference-$version.tar.gz" "$notes")
 for workflow in "${workflows[@]}"; do
   mapfile -t -O "${#released[@]}" released < <(find "build/$workflow" -maxdepth 1 -type f \

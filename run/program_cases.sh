@@ -1,10 +1,8 @@
 #!/bin/sh
-# The table of cases in which the program is run, for the tests and for the packer alike, which
-# runs each packed program through it before the package is kept. Runs the program as a process in
-# one case and checks what a user would see: the exact bytes on standard output and standard
-# error, and the exit status. Each run of the program has a time limit, well above what a start
-# takes under an emulator on a slow machine, so that a program that hangs fails its case instead of
-# holding up the tests or the packing.
+# The table of cases in which the program is run, for the tests and for the packer alike. Runs it
+# as a process in one case and checks what a user would see: the exact bytes on standard output
+# and standard error, and the exit status. Each run has a time limit, well above a start under an
+# emulator on a slow machine, so that a program that hangs fails instead of holding everything up.
 #
 # usage: program_cases.sh [OPTION...] CASE LINE_END EXPECTED_STDOUT_TEXT -- COMMAND...
 #        program_cases.sh --list   (the names of the cases, one a line)
@@ -47,8 +45,7 @@ command_line=$*
 scratch=$(mktemp -d) || exit 1
 trap 'rm -rf "$scratch"' EXIT
 
-# Runs a command within the time limit; timeout stops it with the exit status 124 after that,
-# and kills it 5 s later if it is still there (137).
+# timeout stops a run at the limit (status 124), and kills it 5 s later if it is still there (137).
 run() {
   timeout --kill-after=5 "$time_limit" "$@"
 }

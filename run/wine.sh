@@ -1,15 +1,11 @@
 #!/bin/sh
-# Runs Wine for a build, kept to a home and a prefix of the build's own under WINE_HOME, which Wine
-# sets up at its first start: left alone, it would use the user's home. Wine's debug channels are
-# off (what it says outside them, such as that it made the prefix, still goes to standard error),
-# and it makes no offer to install its .NET and HTML engines, which would need the network. It
-# runs in a UTF-8 locale, the only one in which Wine reads non-ASCII file names, even behind env -i.
+# Runs Wine for a build in a home and prefix of the build's own under WINE_HOME, never the user's,
+# with its debug channels off, no offer to fetch its .NET and HTML engines, and a UTF-8 locale,
+# the only one in which Wine reads non-ASCII file names, even behind env -i.
 #
-# It also keeps one Wine server up for the build's prefix while its programs run, and ends it. A
-# server that is started for each program exits when its last client does, and a program that
-# connects just as it exits loses it ("wine client error: ... Connection reset by peer"). The tests
-# start one before the first of them and end it after the last; cpack's check of the Windows
-# package does the same, unless a server is up already.
+# It also keeps one Wine server up for the prefix while the tests or cpack's check run programs:
+# a server started for each program exits with its last client, and a program that connects just
+# then loses it ("wine client error: ... Connection reset by peer").
 #
 # usage: wine.sh run WINE_HOME COMMAND...         (the build's runner: COMMAND in the prefix)
 #        wine.sh start WINE_HOME WINE WINESERVER   (sets up the prefix if it is new, then

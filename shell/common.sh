@@ -25,10 +25,8 @@ user_namespaces_refused() {
   ! refusal=$(unshare --map-root-user --mount true 2>&1)
 }
 
-# load_build_facts FOLDER: reads the facts of one configuration of a build (see
-# facts/build_facts.cmake) from FOLDER, where CMake wrote them as it generated the build files:
-# the build folder, or in a build folder of several configurations, its folder of that
-# configuration. Fails, saying why, where FOLDER has none.
+# load_build_facts FOLDER: reads the facts of one configuration of a build (facts/build_facts.cmake)
+# from FOLDER: the build folder, or in one of several configurations, its folder of that one.
 load_build_facts() {
   [ -f "$1/build_facts.sh" ] || fail "$1 holds no build's facts (build_facts.sh): no configured" \
     "build folder, or one of several configurations, whose facts are in its folder of each"
