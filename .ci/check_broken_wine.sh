@@ -1,8 +1,6 @@
 #!/usr/bin/env bash
-# Configures the Windows cross build with a Wine whose loader does not start, as when apt has
-# installed the wine32 of another architecture beside wine64, and checks that configuring stops
-# there with why, instead of building a program whose every test would fail.
-#
+# Checks that configuring the Windows cross build stops, saying why, where Wine's loader does not
+# start (as with another architecture's wine32 beside wine64), not building what every test fails.
 # usage: check_broken_wine.sh WORK_DIR   (run from the source folder)
 set -euo pipefail
 # shellcheck source=lib.sh
@@ -16,10 +14,8 @@ echo "/usr/lib/wine/wine: cannot execute binary file: Exec format error" >&2
 exit 126
 WINE
 chmod +x "$work_dir/bin/wine"
-if PATH=$work_dir/bin:$PATH cmake --preset windows-cross -B "$work_dir/build" \
-    >"$work_dir/log" 2>&1; then
-  fail "the Windows build configures with a Wine that does not start"
-fi
+! PATH=$work_dir/bin:$PATH cmake --preset windows-cross -B "$work_dir/build" \
+  >"$work_dir/log" 2>&1 || fail "the Windows build configures with a Wine that does not start"
 message=$(tr -s ' \n' '  ' <"$work_dir/log")
 for expected in "wine does not start" "Exec format error" "apt-get remove 'wine32:*'"; do
   grep -qF "$expected" <<<"$message" || fail "configuring does not say [$expected]: $message"

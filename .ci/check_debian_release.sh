@@ -1,32 +1,17 @@
 #!/usr/bin/env bash
-# Proves that the commands of README.md and BUILDING.md pass on a minimal Debian system of the
-# release SUITE (trixie, Debian 13, or unstable, which becomes the next), run by an ordinary user
-# with umask 002 in a fresh clone of the commit checked out here, at a path with spaces and
-# non-ASCII letters: their prerequisite lines (through sudo), the README's build line (which must
-# print the program's line), then the commands listed below, which must write nothing outside the
-# build and temporary folders. The clone's own debian-release/enter_root.sh enters the root, and its
-# debian-release/follow_readme.sh runs in it.
-#
-# The minimal root is bootstrapped into cached_root, made again once root_max_age_days old, and
-# each run works in a copy of it. The copy is entered in a private mount namespace with pivot_root,
-# not chroot, under which the kernel refuses the user namespaces that the tests use. Every mount
-# lives and dies with that namespace, so none outlives the run, however it ends.
-#
-# Unstable is a release in the making: a mirror may serve it with a Release file past its
-# Valid-Until date, which its root alone accepts, and where the mirror has no unstable at all (no
-# Release file for mmdebstrap to fetch), that is reported and the check is skipped, exiting 0.
-#
-# The root comes from MIRROR, or else from the Debian archive among this machine's apt sources.
-# Beside jobs that change apt's state (.ci/run adds architectures and installs packages), the
-# caller reads the mirror before they start and hands it over: apt refuses every reader of its
-# cache between an architecture's addition and the next apt-get update.
-#
-# usage: bash .ci/check_debian_release.sh SUITE [MIRROR]   (as root, from the top of a git
-#        checkout, once .ci/run has installed mmdebstrap)
+# Proves that the commands of README.md and BUILDING.md, and readme_commands below, pass on a
+# minimal Debian SUITE system (trixie, Debian 13, or unstable) in a fresh clone of the commit
+# checked out here, as the clone's debian-release/follow_readme.sh runs them. The root is
+# bootstrapped into cached_root, made again once 7 days old; each run works in a copy, which the
+# clone's enter_root.sh enters with pivot_root in a private mount namespace (under chroot the
+# kernel refuses the user namespaces that the tests use), with which every mount dies. Unstable
+# may have a Release file past its Valid-Until date, which its root alone accepts; where the mirror
+# has none, the check says so and is skipped. The root comes from MIRROR, or else from the Debian
+# archive among this machine's apt sources, which a caller that changes apt's state reads first.
+# usage: bash .ci/check_debian_release.sh SUITE [MIRROR]   (as root, from the top of a checkout)
 set -euo pipefail
-ci=$(cd "$(dirname "$0")" && pwd)
 # shellcheck source=lib.sh
-. "$ci/lib.sh"
+. "$(dirname "$0")/lib.sh"
 
 suite=${1:?"usage: check_debian_release.sh SUITE [MIRROR]"}
 mirror=${2-}
@@ -35,25 +20,14 @@ in_the_making=false
 cache_dir=/var/cache/difference-ci
 cached_root=$cache_dir/$suite
 root_ready_marker=$cached_root.ready
-# The packages that earlier runs downloaded into their roots, kept as long as the root they were
-# installed on, so that each run fetches only what is new.
+# The packages that earlier runs downloaded, kept as long as their root: each fetches only the new.
 cached_debs=$cache_dir/$suite-debs
-root_max_age_days=7
-user_name=builder
-preferred_uid=1000
 staged_clone=/var/tmp/clone
 # Run by the user in the clone, in this order, after the prerequisites and the build line.
-readme_commands=(
-  "cmake --workflow --preset dev"
-  "cmake --workflow --preset windows-cross"
-  "cmake --workflow --preset linux-aarch64-cross"
-  "cmake --workflow --preset package"
-)
+readme_commands=("cmake --workflow --preset "{dev,windows-cross,linux-aarch64-cross,package})
 
-# Into a sibling folder, moved into place whole; the marker comes last, so that a root without it,
-# or an interrupted bootstrap, is never taken for complete. mmdebstrap fetches every package at
-# once, with apt, and makes the root in seconds; the apt options that it is given stay in the
-# root's apt configuration.
+# Made beside, moved into place whole, then marked: a root without its marker is never trusted.
+# mmdebstrap fetches every package at once, and keeps the apt options that it is given in the root.
 bootstrap_root() {
   local new_root=$cached_root.incomplete log=$cached_root.mmdebstrap.log options=()
   ! $in_the_making || options=(--aptopt='Acquire::Check-Valid-Until "false"')
@@ -83,8 +57,7 @@ keep_debs() {
   find "$1" -maxdepth 1 -name '*.deb' -exec cp --link --no-clobber -t "$2" {} +
 }
 
-# The root's processes die with unshare (--kill-child), which dies with this script even when
-# that is killed outright (--pdeathsig).
+# The root dies with unshare (--kill-child), unshare with this script, however killed (--pdeathsig).
 stop_root() {
   [[ -z $entered_pid ]] || kill -KILL "$entered_pid" 2>/dev/null || true
   wait 2>/dev/null || true
@@ -131,10 +104,9 @@ flock 9
 # Left behind by runs that were killed outright.
 rm -rf --one-file-system "$cache_dir/$suite".run.* "$cached_root.incomplete"
 
-# A root is reused while it is young, and only if mmdebstrap made it: an older one lacks the apt
-# options of its bootstrap.
+# A young root is reused only if mmdebstrap made it: an older one lacks its bootstrap's apt options.
 if [[ -f $root_ready_marker && -d $cached_root && $(<"$root_ready_marker") == mmdebstrap* &&
-  -z $(find "$root_ready_marker" -mmin +$((root_max_age_days * 24 * 60))) ]]; then
+  -z $(find "$root_ready_marker" -mmin +$((7 * 24 * 60))) ]]; then
   echo "reusing $cached_root: $(cat "$root_ready_marker")"
 else
   step "bootstrapping a minimal Debian $suite into $cached_root"
@@ -152,14 +124,12 @@ git clone --quiet --no-hardlinks --no-checkout "$checkout" "$run_dir/root$staged
 git -C "$run_dir/root$staged_clone" checkout --quiet --detach "$commit"
 chmod 1777 "$run_dir/root/tmp"
 # Names for apt to resolve, and this machine's own, which sudo looks up.
-rm -f "$run_dir/root/etc/resolv.conf" "$run_dir/root/etc/hosts"
-cp --dereference /etc/resolv.conf /etc/hosts "$run_dir/root/etc/"
+cp --remove-destination --dereference /etc/resolv.conf /etc/hosts "$run_dir/root/etc/"
 
 # Open while the root runs, so that its row adds up the steps above it and a failure is named.
 step "in the root, all told"
 setpriv --pdeathsig KILL unshare --mount --propagation private --pid --fork --kill-child \
-  bash "$run_dir/root$staged_clone/.ci/debian-release/enter_root.sh" "$run_dir/root" "$staged_clone" \
-  "$user_name" "$preferred_uid" \
-  "${readme_commands[@]}" </dev/null 9>&- &
+  bash "$run_dir/root$staged_clone/.ci/debian-release/enter_root.sh" "$run_dir/root" \
+  "$staged_clone" builder 1000 "${readme_commands[@]}" </dev/null 9>&- &
 entered_pid=$!
 wait "$entered_pid"

@@ -1,20 +1,16 @@
 #!/usr/bin/env bash
 # Configures the project for Visual Studio's command line, with clang-cl standing in for cl, and
-# checks what can be checked without Windows:
-# - in the compilation database, that every object of every target, in every configuration, is
-#   compiled for the static C runtime: one link must not mix it with the DLL runtime; and that the
-#   program's own objects are compiled without time stamps (/Brepro) where the linker links
-#   without them too, in Release and MinSizeRel;
-# - that the resource script compiles, as the Release build compiles it, to the version information
-#   and no manifest, since Microsoft's linker writes the manifest itself.
-#
+# checks without Windows that every object of every target and configuration is compiled for the
+# static C runtime (one link must not mix it with the DLL's); that the program's own are compiled
+# without time stamps (/Brepro) in Release and MinSizeRel, where the linker links without them; and
+# that the resource script compiles to the version information and no manifest (the linker's job).
 # usage: check_msvc_build.sh BUILD_DIR   (run from the source folder; needs wrestool and python3)
 set -euo pipefail
 build_dir=$1
 # shellcheck source=lib.sh
 . .ci/lib.sh
 
-# The four configurations that Visual Studio's solutions have.
+# The configurations of Visual Studio's solutions.
 configs="Debug Release RelWithDebInfo MinSizeRel"
 rm -rf "$build_dir"
 cmake -S . -B "$build_dir" -G "Ninja Multi-Config" \
@@ -22,14 +18,15 @@ cmake -S . -B "$build_dir" -G "Ninja Multi-Config" \
   --toolchain toolchains/clang-cl-msvc-configure-only.cmake -DDIFFERENCE_BUILD_TESTS=ON >/dev/null
 load_build_facts "$build_dir/Release"
 
-# One line per C or C++ object: its configuration, the object, the runtime options it is compiled
-# with and, last, whether it is compiled without time stamps. Resource scripts are compiled by
-# other tools and carry no runtime option.
-python3 - "$build_dir/compile_commands.json" >"$build_dir/runtimes.txt" <<'PYTHON'
+# One line per C or C++ object: its configuration, the object, its runtime options and, last,
+# whether it has time stamps; and "resources" with each Release object of the resource script.
+python3 - "$build_dir/compile_commands.json" >"$build_dir/objects.txt" <<'PYTHON'
 import json, re, shlex, sys
 
 for entry in json.load(open(sys.argv[1], encoding="utf-8")):
     words = shlex.split(entry["command"])
+    if entry["file"].endswith("version.rc") and '-DCMAKE_INTDIR="Release"' in words:
+        print("resources", words[words.index("/fo") + 1])
     objects = [w[3:] for w in words if w.startswith("/Fo")]
     if not objects:
         continue
@@ -41,15 +38,12 @@ PYTHON
 
 status=0
 for config in $configs; do
+  wanted=-MT stamps=time-stamps
   case $config in
     Debug) wanted=-MTd ;;
-    *) wanted=-MT ;;
-  esac
-  case $config in
     Release | MinSizeRel) stamps=no-time-stamps ;;
-    *) stamps=time-stamps ;;
   esac
-  objects=$(sed -n "s/^$config //p" "$build_dir/runtimes.txt")
+  objects=$(sed -n "s/^$config //p" "$build_dir/objects.txt")
   for needed in subtraction.dir/$config/subtract.cpp.obj \
       difference_entry.dir/$config/main.cpp.obj; do
     grep -qF "/$needed: $wanted $stamps" <<<"$objects" ||
@@ -70,15 +64,7 @@ done
 [[ $status -eq 0 ]] || exit $status
 
 # The resources alone, linked into an image that needs no C runtime, so that they can be read back.
-resources=$(python3 - "$build_dir/compile_commands.json" <<'PYTHON'
-import json, shlex, sys
-
-for entry in json.load(open(sys.argv[1], encoding="utf-8")):
-    words = shlex.split(entry["command"])
-    if entry["file"].endswith("version.rc") and '-DCMAKE_INTDIR="Release"' in words:
-        print(words[words.index("/fo") + 1])
-PYTHON
-)
+resources=$(sed -n 's/^resources //p' "$build_dir/objects.txt")
 [[ -n "$resources" ]] || fail "no Release rule compiles version.rc"
 ninja -C "$build_dir" -f build-Release.ninja "$resources" >/dev/null
 image=$build_dir/resources-only.dll

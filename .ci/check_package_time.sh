@@ -1,8 +1,6 @@
 #!/bin/sh
-# Checks that the packages take their time stamps from the last commit when they are packed, not
-# when the build folder was configured: in a clone, a commit made after configuring must move them.
-# It is dated a day before the one it follows, so that no time stamp lies in the future.
-#
+# Checks that packages take their time stamps from the last commit when packed, not when configured:
+# in a clone, a commit made after configuring, dated a day earlier (none in the future), moves them.
 # usage: check_package_time.sh WORK_DIR   (run from the source folder of a git checkout)
 set -eu
 work_dir=$1

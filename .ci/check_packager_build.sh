@@ -1,20 +1,13 @@
 #!/usr/bin/env bash
-# Builds the source package SOURCE_PACKAGE that package_source made, unpacked where there is no
-# git, the way a distribution's packagers build it, and checks that its tests pass there and that
-# what it installs runs:
-# - dh: Debian's dh with the minimal debian/ beside this script (Debian's flags with
-#   hardening=+all, build type None, the tests run by dh_auto_test), into a Debian package;
-# - dh-cross ARCHITECTURE: the same, cross-built for a Debian architecture, as dh configures a cross
-#   build (Debian's cross compiler, no toolchain file, no emulator): the tests run under the
-#   machine's qemu-user; then configured once more with an emulator that is not there, when every
-#   test that runs a program must say why it is skipped and the others must pass;
-# - fedora-flags: Fedora's CXXFLAGS and LDFLAGS, link-time optimisation among them, as Fedora's
-#   %cmake, %cmake_build, %ctest and %cmake_install run it (RelWithDebInfo, /usr, Unix Makefiles).
-#
+# Builds SOURCE_PACKAGE, unpacked where there is no git, as distributions' packagers build it: its
+# tests must pass, and what it installs must run. MODE is one of:
+# - dh: Debian's dh (build type None) with the minimal debian/ beside this script, into a .deb;
+# - dh-cross ARCHITECTURE: the same, cross-built as dh configures it (no toolchain file, no
+#   emulator named: the build finds qemu-user); then with an emulator that is not there, which
+#   every test that runs a program must name as why it is skipped, while the rest pass;
+# - fedora-flags: Fedora's flags, LTO among them, as its %cmake macros build (RelWithDebInfo, /usr).
 # usage: check_packager_build.sh SOURCE_PACKAGE WORK_DIR MODE [ARCHITECTURE]
-#        (SOURCE_PACKAGE is difference-<version>.tar.gz in the build folder that made it, whose
-#        facts name the maintainer; WORK_DIR keeps the build's log, and the source is unpacked in
-#        the temporary folder)
+#   (SOURCE_PACKAGE in the build folder that made it, whose facts name the maintainer)
 set -euo pipefail
 ci=$(cd "$(dirname "$0")" && pwd)
 source_package=$(realpath "$1")
@@ -28,7 +21,6 @@ rm -rf "$work_dir"
 mkdir -p "$work_dir"
 log=$work_dir/build.log
 
-# The source package, unpacked outside any git checkout.
 version=$(basename "$source_package" .tar.gz)
 version=${version#difference-}
 scratch=$(mktemp -d)
@@ -39,32 +31,30 @@ source_tree=$scratch/difference-$version
 ! git -C "$source_tree" rev-parse --git-dir >/dev/null 2>&1 ||
   fail "$source_tree is in a git checkout"
 
-# expect_tests_passed LOG: a test summary of the log says that every test that ran passed, and none
-# says otherwise; and no compiler warned that _FORTIFY_SOURCE was defined twice.
+# expect_tests_passed LOG: the log's test summaries say that every test that ran passed, and no
+# compiler warned that _FORTIFY_SOURCE, whose level the builder's flags set, was defined twice.
 expect_tests_passed() {
   if grep -Eq '^[0-9]+% tests passed, [1-9][0-9]* tests failed' "$1" ||
     ! grep -q '^100% tests passed, 0 tests failed out of [1-9]' "$1"; then
     fail "not every test passed: $(grep -E 'tests passed|FAILED|Failed|Not Run' "$1" | tail -n 20)"
   fi
   grep -E '^100% tests passed' "$1" | tail -n 1
-  # A level of checked calls that the builder's flags set stands, and is not defined twice.
   ! grep -E "_FORTIFY_SOURCE[\"']( macro)? redefined" "$1" || fail "_FORTIFY_SOURCE is defined twice"
 }
 
-# run_installed PROGRAM BUILD_DIR: the installed program prints the build's line, run as the
-# build runs its programs, behind its emulator if it has one.
+# run_installed PROGRAM BUILD_DIR: PROGRAM, run as the build runs programs, prints the build's line.
 run_installed() {
   local output expected
   output=$(load_build_facts "$2" && sh "$run_on_target" "$1") || fail "$1 fails"
-  expected=$(load_build_facts "$2" && echo "$expected_output")
+  expected=$(build_fact "$2" expected_output)
   [[ $output == "$expected" ]] || fail "$1 printed [$output], not [$expected]"
   echo "$1 prints $output"
 }
 
 # dh_build [ARCHITECTURE]: dpkg-buildpackage with the fixture's debian/, natively or for the
-# architecture; the program that the Debian package holds prints its line.
+# architecture; the program that the Debian package holds prints its line. Sets build_dir.
 dh_build() {
-  local architecture_option=() architecture deb build_dir maintainer
+  local architecture_option=() architecture deb maintainer
   architecture=${1:-$(dpkg --print-architecture)}
   [[ -z ${1-} ]] || architecture_option=(--host-arch "$1")
   maintainer=$(build_fact "$(dirname "$source_package")" maintainer) || maintainer=""
@@ -86,15 +76,13 @@ dh_build() {
 }
 
 case $mode in
-  dh)
-    dh_build
-    ;;
+  dh) dh_build ;;
   dh-cross)
     architecture=${1:?"dh-cross wants an ARCHITECTURE"}
     dh_build "$architecture"
     # Configured as dh configures it, with an emulator that cannot start in place of the one that
     # the first build found (qemu-user's program for the machine, the first word of its emulator).
-    emulator=$(build_fact "$(find "$source_tree" -maxdepth 1 -type d -name 'obj-*')" emulator)
+    emulator=$(build_fact "$build_dir" emulator)
     emulator=${emulator%% *}
     emulator=${emulator##*/}
     [[ -n $emulator ]] || fail "the dh cross build ran its tests behind no emulator"

@@ -1,12 +1,8 @@
 #!/usr/bin/env bash
-# Checks that the release folder RELEASE_DIR, which release/make_release.sh made here, is made
-# again to the same bytes from a fresh clone of the commit at a longer path with spaces and
-# non-ASCII letters, later, in another time zone, under umask 077 and under faketime, which moves
-# the clock as reproducibility tools do (through a preloaded library): every file, SHA256SUMS
-# among them. The release packs with umask 022 whatever its caller's, as a release is packed.
-#
-# usage: check_reproducible_release.sh RELEASE_DIR
-#   (run from the source folder, once the release has been made into RELEASE_DIR, named from it)
+# Checks that release/make_release.sh makes the release folder RELEASE_DIR again to the same bytes,
+# every file, from a fresh clone of the commit at a longer path with spaces and non-ASCII letters,
+# later, in another time zone, under faketime and umask 077 (the release packs with 022 anyway).
+# usage: check_reproducible_release.sh RELEASE_DIR   (from the source folder, and relative to it)
 set -euo pipefail
 # shellcheck source=lib.sh
 . .ci/lib.sh
@@ -16,9 +12,8 @@ first=${1%/}
 need faketime faketime "moves the clock"
 
 # The clone sits in this build folder, on the same file system as the first release: the Debian
-# package's Installed-Size counts folders as the file system sizes them. Removing it, Wine's
-# server, which outlives the programs that it ran by some seconds, writing into a build folder's
-# prefix, is waited for first.
+# package's Installed-Size counts folders as the file system sizes them. Before it is removed,
+# Wine's server, which outlives its programs by some seconds writing into its prefix, is awaited.
 mkdir -p build
 other=$(mktemp -d "$PWD/build/second-clone.XXXXXX")
 second_source="$other/a second clone of the same commit/Übung ñ"
@@ -26,9 +21,8 @@ remove_clone() {
   local facts
   for facts in "$second_source"/build/*/build_facts.sh; do
     [[ -f $facts ]] || continue
-    (load_build_facts "${facts%/build_facts.sh}" && if [[ -n ${wine_home:-} ]]; then
-      sh run/wine.sh run "$wine_home" "$wine_server" --wait
-    fi) || true
+    (load_build_facts "${facts%/build_facts.sh}" && [[ -n ${wine_home:-} ]] &&
+      sh run/wine.sh run "$wine_home" "$wine_server" --wait) || true
   done
   rm -rf "$other"
 }
@@ -41,7 +35,6 @@ git clone --quiet . "$second_source"
   env TZ=Asia/Kathmandu NO_FAKE_STAT=1 faketime +289days bash release/make_release.sh "$first") ||
   fail "the clone's release failed (its logs: $second_source/build/logs/release)"
 
-# Every file of a folder, one a line.
 files_in() {
   (cd "$1" && find . -type f | sed 's|^\./||' | LC_ALL=C sort)
 }

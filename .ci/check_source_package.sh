@@ -1,26 +1,19 @@
 #!/usr/bin/env bash
-# Checks the source package that the release build's package_source target makes in a clone: its
-# checksum file; exactly what a fresh clone holds (less git's own folder), under one top folder
-# named for the version, owned by root, with git's modes and the time stamp TIME; the same bytes
-# from another clone in another folder, file system, time zone and umask; and, unpacked, a tree
-# that builds and runs as the README says, packs with the time stamp of a tree without git, and
-# refuses to make a source package.
-#
+# Checks the source package that the release build makes in a clone: its checksum file; exactly
+# what a fresh clone holds (less .git), under one top folder named for the version, root's, with
+# git's modes and the time stamp TIME; the same bytes from another clone; and, unpacked, a tree
+# that builds and runs as the README says, packs dated as outside git, and refuses package_source.
 # usage: check_source_package.sh WORK_DIR TIME
-#   (run from the source folder of a git checkout; TIME is its last commit's, in seconds since the
-#   epoch)
+#   (run from the source folder of a git checkout; TIME is its last commit's, in epoch seconds)
 set -euo pipefail
 work_dir=$1
-time=$2
 unset SOURCE_DATE_EPOCH
 # shellcheck source=lib.sh
 . .ci/lib.sh
-checkout=$PWD
 
-# Makes the source package in a new clone at CLONE, with a file beside the tracked ones that the
-# package has to leave out.
+# package_source CLONE: the source package, made in a new clone with a file that it must leave out.
 package_source() {
-  git clone --quiet "$checkout" "$1"
+  git clone --quiet . "$1"
   echo "not tracked" >"$1/untracked.txt"
   (cd "$1" && cmake --preset release >/dev/null &&
     cmake --build --preset release --target package_source >/dev/null)
@@ -35,7 +28,7 @@ tarball=$top.tar.gz
 (cd "$build_dir" && sha256sum --check --quiet "$tarball.sha256") ||
   fail "$tarball.sha256 does not check"
 
-stamp=$(TZ=UTC0 date -d "@$time" '+%Y-%m-%d %H:%M:%S')
+stamp=$(TZ=UTC0 date -d "@$2" '+%Y-%m-%d %H:%M:%S')
 TZ=UTC0 tar -tvzf "$build_dir/$tarball" --numeric-owner --full-time >"$work_dir/listing" ||
   fail "cannot list $tarball"
 odd=$(awk -v top="$top/" -v stamp="$stamp" '
@@ -46,7 +39,7 @@ $odd"
 grep -q " $top/\$" "$work_dir/listing" || fail "$tarball has no entry for its top folder $top/"
 
 # The contents, modes included, against what a fresh clone checks out.
-git clone --quiet "$checkout" "$work_dir/fresh"
+git clone --quiet . "$work_dir/fresh"
 rm -rf "$work_dir/fresh/.git"
 mkdir "$work_dir/unpacked"
 tar -xzf "$build_dir/$tarball" -C "$work_dir/unpacked"
@@ -59,7 +52,7 @@ executables() {
 [[ "$(executables "$work_dir/fresh")" == "$(executables "$unpacked")" ]] ||
   fail "$tarball has other executable files than a clone"
 
-# Another clone, elsewhere: on a memory file system where there is one, at a longer path, in
+# Another clone, a second later, on a memory file system where there is one, at a longer path, in
 # another time zone and under another umask.
 other_root=$(mktemp -d -p /dev/shm 2>/dev/null || mktemp -d)
 trap 'rm -rf "$other_root"' EXIT
@@ -68,16 +61,13 @@ sleep 1
 cmp "$build_dir/$tarball" "$other_root/another-clone-with-a-longer-path/build/release/$tarball" ||
   fail "two clones make different source packages"
 
-# Unpacked, without git: the README's build line, and packages dated as those made outside git,
-# 1990-01-01 00:00:00 UTC.
+# Unpacked, without git: the README's build line, and packages dated as outside git, 1990-01-01.
 output=$(cd "$unpacked" && cmake --preset release >/dev/null &&
   cmake --build --preset release >/dev/null && ./build/release/difference)
 [[ "$output" == "$expected_output" ]] || fail "the unpacked source's program printed [$output]"
 bash tests/check_linux_packages.sh --pack "$unpacked/build/release" "$work_dir/packages" 631152000
-if (cd "$unpacked" && cmake --build --preset release --target package_source) \
-    >"$work_dir/no-git.log" 2>&1; then
-  fail "package_source packs a tree that is no git checkout"
-fi
+! (cd "$unpacked" && cmake --build --preset release --target package_source) \
+  >"$work_dir/no-git.log" 2>&1 || fail "package_source packs a tree that is no git checkout"
 grep -q 'is made from a git checkout' "$work_dir/no-git.log" ||
   fail "package_source outside a checkout does not say why it stops: $(cat "$work_dir/no-git.log")"
 echo "$tarball: checked"

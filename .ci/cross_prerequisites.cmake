@@ -1,9 +1,6 @@
-# Prints what .ci/run installs to cross-build every Linux machine of the table that is cross-built
-# (difference_cross_machine_names), one word a line: "package:NAME" for a Debian package (the cross
-# compiler, and the machine's C library from Debian's multiarch where a Debian package is made for
-# it, which dpkg-shlibdeps reads for its Depends), "architecture:NAME" for an architecture to add to
-# dpkg.
-#
+# Prints what .ci/run installs to build the table's cross-built machines, a word a line: a Debian
+# package:NAME (the cross compiler; where a .deb is made, the machine's C library from multiarch,
+# which dpkg-shlibdeps reads for its Depends) and an architecture:NAME to add to dpkg.
 # usage: cmake -P .ci/cross_prerequisites.cmake
 cmake_minimum_required(VERSION 3.25)
 include(${CMAKE_CURRENT_LIST_DIR}/../toolchains/linux_machines.cmake)

@@ -18,9 +18,8 @@ finish_step() {
     mark=" (FAILED)"
     echo "== FAILED: $current_step" >&2
   fi
-  if { true >&3; } 2>/dev/null; then
+  ! { true >&3; } 2>/dev/null ||
     printf '%6ss  %s%s\n' $((SECONDS - ${step_started:-0})) "$current_step" "$mark" >&3
-  fi
   current_step=""
 }
 
@@ -28,9 +27,8 @@ finish_step() {
 . "$(dirname "${BASH_SOURCE[0]}")/../shell/common.sh"
 
 # apt_get ARGUMENT...: apt-get without questions. A fresh machine's own package jobs hold apt's
-# locks a while after it boots: each try waits up to ten minutes for the dpkg lock, and a try that
-# still finds a lock (apt-get update does not wait for the lists' lock) is made again, 120 times
-# at most, 5 s apart.
+# locks a while after it boots: each try waits up to ten minutes for the dpkg lock, and one that
+# finds a lock all the same (update does not wait for the lists') is made again, 120 at most.
 apt_get() {
   local attempt errors status
   errors=$(mktemp)
@@ -50,11 +48,9 @@ apt_get() {
   return 1
 }
 
-# find_debian_mirror: sets mirror to the URI of the Debian archive among this machine's apt
-# sources: a deb entry whose Release file says "Label: Debian" (not Debian-Security, not a third
-# party's), this release's suite first. apt reads the labels from the Release files of its lists:
-# where it has none, or where it refuses its cache (an architecture added since the lists were
-# fetched), they are fetched anew first, and a mirror that cannot be reached fails there.
+# find_debian_mirror: sets mirror to the URI of this machine's apt source labelled "Debian" (not
+# Debian-Security, nor a third party's), this release's suite first. Where apt has no lists, or
+# refuses its cache (an architecture added since), they are fetched first, failing if unreachable.
 find_debian_mirror() {
   mirror=$(debian_archive_uri 2>/dev/null) || mirror=""
   if [[ -z $mirror ]]; then

@@ -1,8 +1,6 @@
 #!/usr/bin/env bash
-# PID 1 of the mount and PID namespaces that check_debian_release.sh makes, run from the clone
-# staged in ROOT, with the host's tools: mounts what a system needs in ROOT, makes it the root with
-# pivot_root, and runs that clone's follow_readme.sh, with the remaining arguments.
-#
+# PID 1 of check_debian_release.sh's namespaces, run with the host's tools from the clone staged in
+# ROOT: mounts what a system needs in ROOT, pivots into it and runs the clone's follow_readme.sh.
 # usage: enter_root.sh ROOT STAGED_CLONE ARGUMENT...   (STAGED_CLONE as the root will see it)
 set -euo pipefail
 # shellcheck source=../lib.sh

@@ -1,13 +1,9 @@
 #!/usr/bin/env bash
-# Run as root inside the minimal Debian system that enter_root.sh entered: adds USER_NAME, who may
-# use sudo without a password, hands it the clone, at a path with spaces and non-ASCII letters in
-# its home, and follows the clone's README.md and BUILDING.md as that user with umask 002: every
-# prerequisite line in their order, the README's build line (which must print the program's
-# line), then each COMMAND.
-# A prerequisite line whose packages the mirror answers 404 for is reported and skipped, and named
-# again at the end; any other failure fails the run, and so does any write outside the clone's
-# build folder and the temporary folders: the rest of the home and of the clone stay as they were.
-#
+# Run as root in the Debian system that enter_root.sh entered: adds USER_NAME, who may use sudo
+# without a password, moves the clone into its home at a path with spaces and non-ASCII letters, and
+# as that user, with umask 002, runs the prerequisite lines of README.md and BUILDING.md in order
+# (skipping, and naming at the end, those whose packages the mirror answers 404 for), the README's
+# build line, then each COMMAND; none may write outside the clone's build and temporary folders.
 # usage: follow_readme.sh STAGED_CLONE USER_NAME PREFERRED_UID COMMAND...
 set -euo pipefail
 # Read now: the clone moves into the user's home below.
@@ -18,10 +14,8 @@ user_name=$2
 preferred_uid=$3
 shift 3
 trap 'finish_step $?' EXIT
-export DEBIAN_FRONTEND=noninteractive
 
-# run_as_user LINE: runs LINE with bash -c as the user, in the clone, with umask 002 and a login's
-# environment.
+# run_as_user LINE: bash runs LINE as the user in the clone, umask 002, with a login's environment.
 run_as_user() {
   (umask 002 && cd "$clone" && exec setpriv --reuid="$user_uid" --regid="$user_gid" \
     --init-groups env -i HOME="$home" USER="$user_name" LOGNAME="$user_name" SHELL=/bin/bash \
@@ -64,9 +58,8 @@ home_before=$(home_state)
 step "user namespaces work for $user_name (the tests use them)"
 run_as_user "unshare --map-root-user true"
 
-# The prerequisite lines of the README and then of the builders' guide: every span of code that
-# runs apt-get install through sudo, but for those that install a package file that the build
-# makes (./difference_...).
+# The prerequisite lines of the README, then of BUILDING.md: every span of code that runs apt-get
+# install through sudo, but those that install a package file that the build makes (./difference_*).
 backtick='`'
 mapfile -t prerequisites < <(awk 'BEGIN { RS = "" } { gsub(/\n/, " "); print }' "${guides[@]}" |
   grep -o "${backtick}sudo [^$backtick]*$backtick" | tr -d "$backtick" | grep 'apt-get install' |
@@ -89,7 +82,6 @@ build_line=$(grep -m 1 '^cmake --preset release && ' "$readme") ||
   fail "README.md has no line that starts with 'cmake --preset release && '"
 step "the README's build line: $build_line"
 run_as_user "$build_line" | tee /tmp/build-line.out
-# The line that the program prints, as the build's facts have it.
 expected=$(build_fact "$clone/build/release" expected_output)
 [[ $(tail -n 1 /tmp/build-line.out) == "$expected" ]] || fail "its last line is not $expected"
 # The program that it ends with prints that line and nothing else.
