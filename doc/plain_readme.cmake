@@ -1,13 +1,10 @@
 # difference_plain_readme(MARKDOWN OUTPUT SECTION...) writes to OUTPUT the title and opening of
-# the Markdown file MARKDOWN, and each "## SECTION" of it that is named, as plain ASCII text with
-# CR LF line ends, which Notepad shows as written: headings underlined, code indented, and no
-# Markdown marks. Read when configuring, and again whenever MARKDOWN changes.
+# MARKDOWN, and each "## SECTION" named, as plain ASCII with CR LF line ends, which Notepad shows as
+# written: headings underlined, code indented, no Markdown marks. Made again when MARKDOWN changes.
 function(difference_plain_readme markdown output)
-  set(sections ${ARGN})
   set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${markdown})
   file(READ ${markdown} text)
-  # A line a list item: the text's own semicolons and brackets, which a list would take for its
-  # own, are kept apart meanwhile.
+  # A line a list item; the text's semicolons and brackets, which a list would take, kept apart.
   string(ASCII 2 semicolon)
   string(ASCII 3 opening)
   string(ASCII 4 closing)
@@ -19,24 +16,18 @@ function(difference_plain_readme markdown output)
 
   set(plain "")
   set(keep TRUE)
-  set(in_code FALSE)
+  set(in_code 0)
   foreach(line IN LISTS lines)
     if(line MATCHES "^## (.*)$")
-      list(FIND sections "${CMAKE_MATCH_1}" index)
-      if(index EQUAL -1)
-        set(keep FALSE)
-      else()
+      set(keep FALSE)
+      if("${CMAKE_MATCH_1}" IN_LIST ARGN)
         set(keep TRUE)
       endif()
     endif()
     if(NOT keep)
       continue()
     elseif(line MATCHES "^```")
-      if(in_code)
-        set(in_code FALSE)
-      else()
-        set(in_code TRUE)
-      endif()
+      math(EXPR in_code "1 - ${in_code}")
       continue()
     elseif(in_code)
       string(APPEND plain "    ${line}\n")
@@ -48,10 +39,9 @@ function(difference_plain_readme markdown output)
     if(line MATCHES "^(#+) (.*)$")
       set(heading "${CMAKE_MATCH_2}")
       string(LENGTH "${heading}" length)
+      set(rule "-")
       if(CMAKE_MATCH_1 STREQUAL "#")
         set(rule "=")
-      else()
-        set(rule "-")
       endif()
       string(REPEAT "${rule}" ${length} underline)
       string(APPEND plain "${heading}\n${underline}\n")

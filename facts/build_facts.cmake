@@ -1,11 +1,8 @@
-# The build's values that more than one part of the project needs, worked out once, in this order,
-# from what CMake and the machine table know, as plain variables named difference_<value>. Included
-# by the top CMakeLists.txt before any subdirectory, so that every one of them sees them. Those that
-# the scripts need go into build_facts.sh and build_facts.cmake, written at the end.
+# The build's values that more than one part needs, each worked out once as difference_<value>
+# before any subdirectory reads it; those that scripts read go into build_facts.sh and .cmake.
 include(${PROJECT_SOURCE_DIR}/toolchains/linux_machines.cmake)
 
-# The line that the program prints, without its line end; and that line end: lf, or crlf where the
-# program's text streams end a line so (Windows).
+# The line that the program prints, and its line end, as the program's text streams end a line.
 set(difference_expected_output 8)
 if(WIN32)
   set(difference_line_end crlf)
@@ -13,9 +10,7 @@ else()
   set(difference_line_end lf)
 endif()
 
-# The machine's row of the table: Debian's and RPM's names for it, how the portable program is
-# linked, and the CPack generators of its packages. A Linux machine that the table lacks still
-# builds, with a plain static program, and gets the package that needs nothing of it.
+# The machine's row; a Linux machine not in the table builds a plain static program, and a tarball.
 difference_linux_machine("${CMAKE_SYSTEM_PROCESSOR}" row)
 set(difference_machine_known ${row_known})
 set(difference_debian_architecture "${row_debian}")
@@ -31,34 +26,27 @@ else()
   set(difference_package_generators TGZ)
 endif()
 
-# The configurations that the project fortifies (_FORTIFY_SOURCE: the C library's checked calls),
-# which need optimising, as a generator expression. The builder's flags may fortify any
-# configuration; the checks read what they really did from the build's fortification probe.
+# The configurations that the project fortifies (_FORTIFY_SOURCE), which need optimising. The
+# builder's flags may fortify any; the checks read what they did from the fortification probe.
 set(difference_fortify_promised $<CONFIG:Release,RelWithDebInfo,MinSizeRel>)
 
-# The install layout, below the prefix. Windows command-line tools ship flat: the program and its
-# documentation side by side. Every install rule (packaging/CMakeLists.txt) reads these, and
-# cpack's check of a packed program finds the program by difference_program_path; the tests and
-# CI's checks of an installed program are told the layout apart, as a user reads it.
+# The install layout below the prefix, for the install rules and cpack's check of a packed program
+# (the tests are told it apart). Windows command-line tools ship flat, beside their documentation.
 include(GNUInstallDirs)
 if(WIN32)
+  set(difference_program_dir .)
   set(difference_program_path ${PROJECT_NAME}.exe)
   set(difference_documentation_dir .)
   set(difference_manual_dir "")
 else()
-  set(difference_program_path ${CMAKE_INSTALL_BINDIR}/${PROJECT_NAME})
+  set(difference_program_dir ${CMAKE_INSTALL_BINDIR})
+  set(difference_program_path ${difference_program_dir}/${PROJECT_NAME})
   set(difference_documentation_dir ${CMAKE_INSTALL_DOCDIR})
   set(difference_manual_dir ${CMAKE_INSTALL_MANDIR}/man1)
 endif()
-cmake_path(GET difference_program_path PARENT_PATH difference_program_dir)
-if(difference_program_dir STREQUAL "")
-  set(difference_program_dir .)
-endif()
 
-# The emulator that runs the build's programs here, if they need one: the toolchain's, or for a
-# Linux cross build configured without one (as Debian's dh configures it), the machine's qemu-user
-# where it is installed and starts. Without one, difference_programs_cannot_run says why, and the
-# tests that run programs are skipped.
+# The emulator that runs the build's programs here: the toolchain's, or qemu-user for a Linux cross
+# build without one (as dh configures it); else difference_programs_cannot_run says why.
 set(difference_emulator ${CMAKE_CROSSCOMPILING_EMULATOR})
 set(difference_programs_cannot_run "")
 if(CMAKE_CROSSCOMPILING AND NOT difference_emulator)
@@ -78,10 +66,9 @@ if(CMAKE_CROSSCOMPILING AND NOT difference_emulator)
   endif()
 endif()
 
-# Behind Wine: the folder in which Wine keeps its home and prefix for this build, never the user's;
-# Wine's server program, which Debian 13 has beside wine, and newer Debian only in Wine's folder of
-# the machine's libraries, /usr/lib/<triple>/wine; and the case table's word that Wine, outside its
-# debug channels (that it made a prefix, say), writes to the program's standard error.
+# Behind Wine: a home and prefix of the build's own, never the user's; the server, beside wine in
+# Debian 13, only in /usr/lib/<triple>/wine in newer Debian; and the case table's word that Wine
+# writes to the program's standard error outside its debug channels (that it made a prefix, say).
 set(difference_wine_home "")
 set(difference_wine_server "")
 set(difference_program_case_options "")
@@ -107,8 +94,7 @@ if(difference_emulator)
   endif()
 endif()
 
-# difference_shell_words(OUTPUT_VARIABLE [ITEM...]) sets OUTPUT_VARIABLE to the items, each quoted
-# for a POSIX shell, joined by spaces.
+# difference_shell_words(OUTPUT_VARIABLE [ITEM...]): the items quoted for a POSIX shell, joined.
 function(difference_shell_words output_variable)
   set(words "")
   foreach(item IN LISTS ARGN)
@@ -119,11 +105,9 @@ function(difference_shell_words output_variable)
   set(${output_variable} "${words}" PARENT_SCOPE)
 endfunction()
 
-# The script that runs a program of the build here, with its arguments: behind the emulator, if
-# any, and without the libraries that the caller preloads: fakeroot's, when packing as an ordinary
-# user, or libfaketime's, which opens a file as it starts and would take the program's closed
-# standard output. Behind Wine, whose server outlives the packing, fakeroot's daemon would outlive
-# it too, and serve its programs no output.
+# The script that runs a program of the build here, behind the emulator if any, without the
+# caller's preloaded libraries: libfaketime's opens a file at start, which would take a closed
+# standard output, and with fakeroot's, Wine's server, which outlives packing, waits on its daemon.
 difference_shell_words(runner_words ${runner})
 set(difference_run_on_target ${PROJECT_BINARY_DIR}/run_on_target.sh)
 file(CONFIGURE OUTPUT ${difference_run_on_target} @ONLY CONTENT [[#!/bin/sh
@@ -131,8 +115,7 @@ file(CONFIGURE OUTPUT ${difference_run_on_target} @ONLY CONTENT [[#!/bin/sh
 exec env -u LD_PRELOAD @runner_words@ "$@"
 ]])
 
-# The tools that only the checks use: valgrind, which counts the instructions of a start, where the
-# build's programs run natively on Linux; wrestool, which reads a Windows program's resources.
+# The checks' tools: valgrind counts a native start's instructions; wrestool reads resources.
 set(difference_valgrind "")
 if(CMAKE_SYSTEM_NAME STREQUAL "Linux" AND NOT CMAKE_CROSSCOMPILING)
   find_program(VALGRIND_EXECUTABLE valgrind)
@@ -150,11 +133,7 @@ if(MINGW)
   set(difference_wrestool ${WRESTOOL_EXECUTABLE})
 endif()
 
-# The project, and the build: its version, the description that the Windows program carries, its
-# folders, its configuration, the machine that it is for (x86_64, aarch64, as `uname -m` names it
-# there); the objects that tell what the compiler really made of the programs' flags (see
-# hardening/fortification_probe.cpp; none outside Linux) and the entry's object as the programs
-# link it; the program; and the tools of the checks.
+# The project, the build, the objects that show what the compiler made of the flags, the tools.
 set(difference_version ${PROJECT_VERSION})
 set(difference_description ${PROJECT_DESCRIPTION})
 set(difference_source_dir ${PROJECT_SOURCE_DIR})
@@ -174,13 +153,9 @@ foreach(tool IN ITEMS linker readelf objdump objcopy)
   set(difference_${tool} ${CMAKE_${name}})
 endforeach()
 
-# The values that the scripts read, each under one name: difference_<name> in cpack's scripts,
-# which include build_facts.cmake, and <name> in the shell's, which read build_facts.sh with
-# shell/common.sh. Both are written beside each configuration's programs, when generating, with
-# the values of that configuration: in the build folder, or in a build folder of several
-# configurations (Ninja Multi-Config, Visual Studio, Xcode) in its folder of that configuration.
-# The tests and the package checks are handed this folder. In the shell, a list is its items
-# joined by spaces, and whether the configuration is fortified is yes or no.
+# The values that scripts read: difference_<name> in build_facts.cmake, for cpack's scripts, and
+# <name> in build_facts.sh, for the shell's (a list joined by spaces, fortify_promised yes or no),
+# generated beside each configuration's programs: in its own folder where there are several.
 get_property(difference_multi_config GLOBAL PROPERTY GENERATOR_IS_MULTI_CONFIG)
 if(difference_multi_config)
   set(difference_facts_dir ${PROJECT_BINARY_DIR}/$<CONFIG>)

@@ -1,11 +1,8 @@
-// Compiled with the programs' own flags, the builder's among them, for the checks of the built
-// programs, which read from this object what the compiler really made of those flags:
-// - the one variable that it defines, difference_fortify_level_<N>, names the level of the C
-//   library's checked calls that the C library's headers settle on (0 for none);
-// - its function prints as the entry point does, with wprintf and fprintf, and the calls that it
-//   leaves to the C library are those that this compiler and C library give the entry point for
-//   them: the checked ones (__wprintf_chk, __fprintf_chk), or the plain ones, which some compilers
-//   keep at any level (clang with glibc before 2.40, in C++).
+// Compiled with the programs' own flags, for the checks, which read what the compiler made of them:
+// - its variable difference_fortify_level_<N> names the level of checked calls that the C
+//   library's headers settle on (0 for none);
+// - its function prints as the entry does, so its calls are those that the entry gets: the checked
+//   ones (__wprintf_chk), or the plain ones that some keep (clang with glibc before 2.40).
 #include <cstdint>
 #include <cstdio>
 #include <cwchar>

@@ -1,8 +1,6 @@
-/* Read ahead of each source of the targets that link difference_hardening (the programs' own), in
-   the configurations that the project fortifies (see CMakeLists.txt beside this file): the C
-   library's checked calls at level 2, unless the compiler or the builder's flags have chosen a
-   level already, which then stands, with no warning that it was defined twice. The compiler reads
-   this after every -D and -U of its command line. */
+/* Read ahead of each source of the targets that link difference_hardening, where the project
+   fortifies, after every -D and -U of the command line: level 2 of checked calls, unless the
+   compiler or the builder's flags chose one, which then stands, with no warning of redefining. */
 #ifndef _FORTIFY_SOURCE
 #define _FORTIFY_SOURCE 2
 #endif

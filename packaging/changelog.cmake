@@ -1,25 +1,20 @@
-# The packages' changelogs, made from CHANGELOG.md when packing: each "## VERSION" section becomes
-# an entry, each "- " item of it an item of the entry. The newest entry has to be the version that
-# the project builds, and is dated with the packages' time stamp, SOURCE_DATE_EPOCH, which cpack
-# sets; older ones give their date in their heading, as "## 1.0.0 (2026-12-22)".
-#
 # difference_changelog(OUTPUT_VARIABLE FORMAT CHANGES_FILE NAME VERSION RELEASE MAINTAINER) sets
-# OUTPUT_VARIABLE to the changelog in FORMAT, debian (Debian's changelog) or rpm (an RPM header's
-# %changelog, whose entries name the package's release too), or to the newest entry's items as
-# CHANGES_FILE writes them, for the release's notes (notes).
+# OUTPUT_VARIABLE to the changelog of CHANGES_FILE in FORMAT: debian, rpm (an RPM header's
+# %changelog, whose entries name the release too), or notes (the newest entry's items as written).
+# Each "## VERSION" section is an entry, each "- " item of it an item. The newest entry must be
+# the project's version, dated SOURCE_DATE_EPOCH; older ones give a date: "## 1.0.0 (2026-12-22)".
 function(difference_changelog output_variable format changes_file name version release maintainer)
   if(NOT DEFINED ENV{SOURCE_DATE_EPOCH})
     message(FATAL_ERROR "The changelog is dated with SOURCE_DATE_EPOCH, which cpack sets; set it "
       "to make the changelog by hand.")
   endif()
+  set(date_format "%a %b %d %Y")
   if(format STREQUAL "debian")
     set(date_format "%a, %d %b %Y %H:%M:%S +0000")
-  else()
-    set(date_format "%a %b %d %Y")
   endif()
 
   file(READ "${changes_file}" changes)
-  # The text from the first version heading on, each section behind one separator.
+  # From the first version heading on, each section behind one separator.
   string(FIND "${changes}" "\n## " start)
   if(start EQUAL -1)
     message(FATAL_ERROR "${changes_file} has no \"## VERSION\" heading")
@@ -51,7 +46,7 @@ function(difference_changelog output_variable format changes_file name version r
     elseif(entry_date STREQUAL "")
       message(FATAL_ERROR "${changes_file}: \"## ${heading}\" gives no release date")
     else()
-      # string(TIMESTAMP) formats the current time only, so a date of the past is spelt out here.
+      # string(TIMESTAMP) formats the current time only.
       execute_process(COMMAND date -u -d "${entry_date}" "+${date_format}"
         OUTPUT_VARIABLE date RESULT_VARIABLE status ERROR_QUIET OUTPUT_STRIP_TRAILING_WHITESPACE)
       if(NOT status EQUAL 0)
@@ -81,8 +76,6 @@ function(difference_changelog output_variable format changes_file name version r
         "${body}\n\n")
     endif()
   endwhile()
-  if(NOT format STREQUAL "notes")
-    string(REGEX REPLACE "\n\n$" "\n" changelog "${changelog}")
-  endif()
+  string(REGEX REPLACE "\n\n$" "\n" changelog "${changelog}")
   set(${output_variable} "${changelog}" PARENT_SCOPE)
 endfunction()

@@ -1,14 +1,11 @@
 # Read by cpack before it makes each package: chooses what goes into it, and settles what packing
-# would otherwise take from the packer's machine, so that the same commit packs to the same bytes
-# anywhere, at any time.
+# would take from the packer's machine, so that a commit packs to the same bytes anywhere, any time.
 
-# A build of several configurations packs the one named, whose facts its packed program is checked
-# with: nothing is packed without them.
+# A build of several configurations packs the one named, whose facts check its packed program.
 if(CPACK_DIFFERENCE_MULTI_CONFIG AND NOT CPACK_BUILD_CONFIG)
   message(FATAL_ERROR "Name the configuration to pack: cpack -C CONFIGURATION")
 endif()
 
-# The components of each package.
 if(DEFINED CPACK_DIFFERENCE_COMPONENTS_${CPACK_GENERATOR})
   set(CPACK_COMPONENTS_ALL ${CPACK_DIFFERENCE_COMPONENTS_${CPACK_GENERATOR}})
 endif()
@@ -17,10 +14,8 @@ if(CPACK_GENERATOR MATCHES "^(DEB|RPM)$")
   set(CPACK_COMPONENT_INCLUDE_TOPLEVEL_DIRECTORY OFF)
 endif()
 
-# The tools that make and check a package, with the Debian package of each, looked for on PATH, as
-# a shell would find them, before any of them runs, so that a machine without one (an RPM system has
-# no dpkg) is told which it lacks. cpack runs some itself (dpkg-shlibdeps, file, rpmbuild); this
-# file, and the scripts that cpack runs after packing, run the others as tool_<name>.
+# A package's tools, each with its Debian package, found on PATH as a shell finds them, before any
+# runs, so that a machine without one (RPM systems have no dpkg) is told which: tool_<name>.
 set(tools_TGZ "tar=tar" "gzip=gzip")
 set(tools_DEB "dpkg=dpkg" "dpkg-query=dpkg" "dpkg-deb=dpkg" "dpkg-shlibdeps=dpkg-dev" "file=file"
   "gzip=gzip")
@@ -53,12 +48,9 @@ if(CPACK_GENERATOR STREQUAL "DEB")
   endif()
 endif()
 
-# CPack's RPM generator refuses to work in a folder whose path has a space: it checks
-# CPACK_TOPLEVEL_DIRECTORY for one before it runs rpmbuild, which would manage. Where the package
-# folder's path has one, the RPM is made through another name of that same folder, /proc/PID/cwd
-# of a process that sits in it for as long as cpack runs. Nothing is made elsewhere for it, and the
-# name is gone with cpack; the finished package lands in the package folder. This can go once
-# CMake drops that check.
+# CPack's RPM generator refuses a CPACK_TOPLEVEL_DIRECTORY with a space (rpmbuild would manage):
+# there, the RPM is made through another name of the same folder, /proc/PID/cwd of a process that
+# sits in it while cpack runs, gone with cpack. This can go once CMake drops that check.
 if(CPACK_GENERATOR STREQUAL "RPM" AND CPACK_PACKAGE_DIRECTORY MATCHES " ")
   file(MAKE_DIRECTORY "${CPACK_PACKAGE_DIRECTORY}")
   # tail --pid waits for cpack, the shell's parent, to end; the shell prints tail's process ID.
@@ -73,8 +65,7 @@ if(CPACK_GENERATOR STREQUAL "RPM" AND CPACK_PACKAGE_DIRECTORY MATCHES " ")
   set(CPACK_PACKAGE_DIRECTORY "/proc/${holder}/cwd")
 endif()
 
-# Every time stamp in a package is the time of the last commit; a SOURCE_DATE_EPOCH that the
-# builder sets wins. Outside a git checkout (a source tarball) the time is a fixed one.
+# Every time stamp: SOURCE_DATE_EPOCH if set, else the last commit's time, outside git a fixed one.
 if(NOT DEFINED ENV{SOURCE_DATE_EPOCH})
   set(epoch ${CPACK_DIFFERENCE_FALLBACK_TIME})
   find_program(GIT_EXECUTABLE git)
@@ -94,14 +85,12 @@ if(NOT DEFINED ENV{SOURCE_DATE_EPOCH})
   set(ENV{SOURCE_DATE_EPOCH} ${epoch})
 endif()
 
-# The changelog, made from CHANGELOG.md: the RPM's in its header, and the Debian package's as the
-# file that its component debian_changelog installs, compressed as Debian ships changelogs.
+# The changelog: the RPM's in its header, the Debian package's a file of debian_changelog, gzipped.
 include("${CMAKE_CURRENT_LIST_DIR}/changelog.cmake")
 set(changes "${CPACK_DIFFERENCE_SOURCE_DIR}/CHANGELOG.md")
 if(CPACK_GENERATOR STREQUAL "RPM")
-  # Debian's rpmbuild keeps a database in the home of a user who is not root (~/.rpmdb), and reads
-  # the user's ~/.rpmmacros: it gets a home of the build folder's own, so that packing neither
-  # writes into the user's home nor reads what the user set there.
+  # Debian's rpmbuild keeps ~/.rpmdb for a user who is not root, and reads ~/.rpmmacros: a home of
+  # the build folder's own keeps packing out of the user's home and what the user set there.
   set(ENV{HOME} "${CPACK_DIFFERENCE_WORK_DIR}/rpm/home")
   file(MAKE_DIRECTORY "$ENV{HOME}")
   difference_changelog(changelog rpm "${changes}" "${CPACK_PACKAGE_NAME}"
@@ -119,9 +108,8 @@ endif()
 # A zip entry holds its time as local time: packing in UTC gives every builder the same bytes.
 set(ENV{TZ} UTC0)
 
-# Two things that cpack takes from the packer and this file cannot set: the owner that zip entries
-# record, and the modes of the members of a Debian package, which follow the umask. (The tarballs
-# are written anew with root as their owner, see tarball_top_folder.cmake.)
+# What cpack takes from the packer and this file cannot set: the owner that zip entries record, and
+# the Debian package's members' modes, which follow the umask (tarballs are written anew, root's).
 if(CMAKE_HOST_UNIX)
   execute_process(COMMAND id -u OUTPUT_VARIABLE packer OUTPUT_STRIP_TRAILING_WHITESPACE)
   if(CPACK_GENERATOR STREQUAL "ZIP" AND NOT packer STREQUAL "0")

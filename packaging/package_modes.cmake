@@ -1,7 +1,5 @@
-# Run by cpack on the files it has installed for packing, before it packs them. The folders that
-# the install made have the modes that the packer's umask allowed, and every file has the time it
-# was built or checked out at; packages get the same modes and times from every packer: those of
-# umask 022, and the packages' time stamp.
+# Run by cpack on the files staged for packing: the folders' modes those of umask 022, whatever the
+# packer's umask, and every file's time the packages' time stamp, whenever it was built.
 file(GLOB_RECURSE staged LIST_DIRECTORIES true "${CPACK_TEMPORARY_INSTALL_DIRECTORY}/*")
 foreach(path IN LISTS staged)
   if(IS_DIRECTORY "${path}" AND NOT IS_SYMLINK "${path}")

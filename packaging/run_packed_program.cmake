@@ -1,13 +1,7 @@
-# Run by cpack once it has made a generator's packages: takes the program out of each package and
-# runs it through every case of run/program_cases.sh's table, on this machine or behind the
-# build's emulator.
-# Nothing is shipped that has not been run: whatever stops the check of a package (it cannot be
-# unpacked, its program cannot run here, a case fails, a run outlasts its time limit), the package
-# and its checksum file are deleted, and packing fails, saying which package and why. The check of
-# a package stops at its first failing case, and packing at its first failing package, so that a
-# program that hangs holds packing up for one time limit only.
+# Run by cpack once it has made a generator's packages: runs each one's program through every case
+# of run/program_cases.sh. Nothing unrun is shipped: at the first failure the package and its
+# checksum file are deleted, and packing fails, saying why, so that a hang costs one time limit.
 set(program_cases "${CMAKE_CURRENT_LIST_DIR}/../run/program_cases.sh")
-# The build's values, difference_<name>, of the configuration packed.
 set(facts_dir "${CPACK_DIFFERENCE_BUILD_DIR}")
 if(CPACK_DIFFERENCE_MULTI_CONFIG)
   string(APPEND facts_dir "/${CPACK_BUILD_CONFIG}")
@@ -20,16 +14,14 @@ endif()
 set(case_options ${difference_program_case_options})
 # Behind Wine, one server is kept up for all the runs (see run/wine.sh).
 set(keep_server sh "${CMAKE_CURRENT_LIST_DIR}/../run/wine.sh")
-# A check of this script's own may shorten the time limit of each run (program_time_limit, in
-# seconds), and say that programs cannot run here (programs_cannot_run).
+# For this script's own check: a time limit of each run (seconds), and why programs cannot run.
 if(DEFINED program_time_limit)
   list(APPEND case_options --time-limit=${program_time_limit})
 endif()
 if(DEFINED programs_cannot_run)
   set(difference_programs_cannot_run "${programs_cannot_run}")
 endif()
-# Where each kind of package keeps the program, below its top: the archives in their one top
-# folder, a system's packages below the prefix that they install into.
+# The archives keep the program in their top folder, a system's packages below their prefix.
 if(CPACK_GENERATOR MATCHES "^(DEB|RPM)$")
   string(REGEX REPLACE "^/" "" packed_prefix "${CPACK_PACKAGING_INSTALL_PREFIX}")
 else()
@@ -41,7 +33,7 @@ execute_process(COMMAND sh "${program_cases}" --list OUTPUT_VARIABLE cases
   OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
 string(REPLACE "\n" ";" cases "${cases}")
 
-# stop_wine_server(): ends the Wine server that this check started, if it started one.
+# stop_wine_server(): ends the Wine server if this check started it.
 function(stop_wine_server)
   if(wine_server_state STREQUAL "started")
     execute_process(COMMAND ${keep_server} stop "${difference_wine_home}" ${difference_emulator}
@@ -49,9 +41,8 @@ function(stop_wine_server)
   endif()
 endfunction()
 
-# reject(PACKAGE REASON...): deletes the package where cpack made it, and the package and its
-# checksum file where cpack copies them to (or where an earlier packing left some of the same
-# name), and fails.
+# reject(PACKAGE REASON...): deletes the package where cpack made it, and it and its checksum file
+# where cpack copies them (or an earlier packing left them), and fails.
 function(reject package)
   stop_wine_server()
   get_filename_component(name "${package}" NAME)
@@ -62,10 +53,8 @@ function(reject package)
   message(FATAL_ERROR "The package ${name} is deleted, and packing fails: ${reason}")
 endfunction()
 
-# unpack(PACKAGE FOLDER STATUS_VARIABLE ERROR_VARIABLE) unpacks the package into the folder: a
-# Debian package with dpkg-deb, an archive with CMake's own reader, and an RPM through a tar file
-# that rpm2archive makes of it: rpm2archive reads every format that rpmbuild writes (RPM 4 and 6),
-# which CMake's own archive reader does not.
+# unpack(PACKAGE FOLDER STATUS_VARIABLE ERROR_VARIABLE): an RPM through rpm2archive's tar, since
+# CMake's archive reader does not read every format that rpmbuild writes (RPM 4 and 6).
 function(unpack package folder status_variable error_variable)
   file(MAKE_DIRECTORY "${folder}")
   set(archive "${package}")

@@ -1,9 +1,6 @@
 # Run by cpack once it has made a tarball. CPack's archives of components hold no entry for their
-# top folder itself, so that unpacking makes it with the unpacker's umask and time. The tarball is
-# written anew from its own entries, with that folder among them: GNU tar, in name order, every
-# entry root's, with the packages' time stamp and the modes that umask 022 gives, and gzip without
-# a name or a time of its own. cpack_project_config.cmake has found tar and gzip (tool_tar,
-# tool_gzip) before packing began.
+# top folder, which unpacking would make with the unpacker's umask and time: the tarball is written
+# anew from its own entries and that folder, with the tar and gzip of cpack_project_config.cmake.
 if(NOT CPACK_GENERATOR STREQUAL "TGZ")
   return()
 endif()

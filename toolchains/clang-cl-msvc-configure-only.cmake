@@ -1,7 +1,5 @@
-# Stands in for Visual Studio on Linux, for checking the generated build files only: clang-cl takes
-# cl's command line and gets cl's flags from CMake. Nothing can be built with it here, since the
-# Windows SDK and Microsoft's C runtime are missing. The tools are those of the LLVM release that
-# the system's clang belongs to (Debian: clang, clang-tools, lld and llvm).
+# Stands in for Visual Studio, to check the generated build files only: clang-cl gets cl's flags,
+# but builds nothing here without the Windows SDK and C runtime. The tools: the system clang's LLVM.
 set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR AMD64)
 

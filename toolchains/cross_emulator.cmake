@@ -1,12 +1,9 @@
-# How a cross build's programs run here: behind an emulator, which must be installed and start.
-# The toolchain files stop where theirs does not; the facts of a cross build configured without
-# them (as Debian's dh configures one) look for qemu-user themselves, and without it the tests
-# that run programs are skipped.
+# A cross build's programs run behind an emulator, which must be installed and start: the toolchain
+# files stop without theirs; the facts of a build without them (as dh makes one) seek qemu-user.
 include_guard(GLOBAL)
 
-# difference_find_emulator(OUTPUT_VARIABLE REASON_VARIABLE PROGRAM DEBIAN_PACKAGE [ARGUMENT...])
-# sets OUTPUT_VARIABLE to PROGRAM's path and the ARGUMENTs, where PROGRAM is installed and its
-# --version runs; else to nothing, and REASON_VARIABLE to why, with the Debian package to install.
+# difference_find_emulator(OUTPUT_VARIABLE REASON_VARIABLE PROGRAM DEBIAN_PACKAGE [ARGUMENT...]):
+# PROGRAM's path and the ARGUMENTs where its --version runs; else nothing, and REASON_VARIABLE why.
 function(difference_find_emulator output_variable reason_variable program debian_package)
   set(${output_variable} "" PARENT_SCOPE)
   find_program(emulator_${program} ${program})
@@ -16,8 +13,7 @@ function(difference_find_emulator output_variable reason_variable program debian
     set(${reason_variable} "${reason}" PARENT_SCOPE)
     return()
   endif()
-  # CMake reads a toolchain file more than once, and again for each of its compiler checks, which
-  # run nothing: the emulator is started once for the project.
+  # CMake reads a toolchain file again and again, for each compiler check too: start it once.
   get_property(in_try_compile GLOBAL PROPERTY IN_TRY_COMPILE)
   get_property(checked GLOBAL PROPERTY difference_emulator_checked_${program})
   if(NOT in_try_compile AND NOT checked)
@@ -27,8 +23,8 @@ function(difference_find_emulator output_variable reason_variable program debian
       string(STRIP "${output}" output)
       set(hint "")
       if(program STREQUAL "wine")
-        # Debian's wine64 recommends wine32, which apt may take from any architecture that dpkg
-        # has been given, and /usr/bin/wine then prefers that loader.
+        # Debian's wine64 recommends wine32, which apt may take from any architecture of dpkg's,
+        # whose loader /usr/bin/wine then prefers.
         string(CONCAT hint " If a wine32 of another machine is installed (dpkg -l 'wine32:*' lists "
           "it), as apt-get installs it with wine64 once another architecture is added to dpkg, "
           "remove it: apt-get remove 'wine32:*', and install Wine with --no-install-recommends.")
@@ -46,11 +42,8 @@ function(difference_find_emulator output_variable reason_variable program debian
   set(${output_variable} ${emulator_${program}} ${ARGN} PARENT_SCOPE)
 endfunction()
 
-# difference_cross_emulator(PROGRAM DEBIAN_PACKAGE [ARGUMENT...]), for the toolchain files: makes
-# PROGRAM, with the ARGUMENTs, the emulator of the build, or stops with why it cannot be: the
-# project's own cross presets run the build's programs, the tests of linux-<m>-cross and
-# windows-cross, and cpack's check of each packed program in linux-<m>-release and
-# windows-release alike.
+# difference_cross_emulator(PROGRAM DEBIAN_PACKAGE [ARGUMENT...]): PROGRAM, with the ARGUMENTs, as
+# the build's emulator, or stop, since every cross preset runs the build's programs.
 macro(difference_cross_emulator program debian_package)
   difference_find_emulator(CMAKE_CROSSCOMPILING_EMULATOR _difference_no_emulator ${program}
     ${debian_package} ${ARGN})

@@ -1,6 +1,5 @@
-# Cross-compiles for Linux on another machine with Debian's cross compiler, and runs what it
-# builds under qemu-user with the cross compiler's own C library. The machine is
-# DIFFERENCE_LINUX_MACHINE, as `uname -m` names it there, one of the rows of linux_machines.cmake.
+# Cross-compiles for DIFFERENCE_LINUX_MACHINE, a row of linux_machines.cmake, with Debian's cross
+# compiler, and runs what it builds under qemu-user with that compiler's own C library.
 include(${CMAKE_CURRENT_LIST_DIR}/linux_machines.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/cross_emulator.cmake)
 if(NOT DIFFERENCE_LINUX_MACHINE)
@@ -16,7 +15,6 @@ endif()
 set(CMAKE_SYSTEM_NAME Linux)
 set(CMAKE_SYSTEM_PROCESSOR ${DIFFERENCE_LINUX_MACHINE})
 
-set(sysroot /usr/${target_gnu_triple})
 find_program(cross_cxx ${target_gnu_triple}-g++)
 find_program(cross_cc ${target_gnu_triple}-gcc)
 if(NOT cross_cxx OR NOT cross_cc)
@@ -26,7 +24,7 @@ endif()
 set(CMAKE_C_COMPILER ${cross_cc})
 set(CMAKE_CXX_COMPILER ${cross_cxx})
 
-set(CMAKE_FIND_ROOT_PATH ${sysroot})
+set(CMAKE_FIND_ROOT_PATH /usr/${target_gnu_triple})
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)

@@ -1,12 +1,8 @@
-# The Linux machines that the project builds for, one a row, named as `uname -m` names them there
-# (the name that the tarballs carry). For each: the GNU triple of Debian's cross compiler and of
-# its C library under /usr/<triple>; qemu-user's name for the machine; Debian's and RPM's names for
-# the architecture; how the portable program is linked: a static PIE where Debian's C library has
-# the start file that needs (rcrt1.o), a plain static program elsewhere; and the packages made.
-# A Debian package needs the architecture's C library from Debian's multiarch, for its Depends,
-# which a Debian 12 machine cannot install for s390x (its security archive has none, and apt
-# refuses to pair an older libc6:s390x with an updated libc6) nor for riscv64 (no Debian 12
-# architecture).
+# The Linux machines, one a row, as `uname -m` names them there (and the tarballs): the GNU triple
+# of Debian's cross compiler and its C library, /usr/<triple>; qemu-user's name; Debian's and RPM's
+# names; the portable linkage, static-pie where Debian's C library has rcrt1.o; and the packages. A
+# Debian package's Depends needs the machine's libc6 from Debian's multiarch, which Debian 12 lacks
+# for s390x (none in its security archive; apt pairs no older one with the new libc6) and riscv64.
 set(difference_linux_machines
   # uname -m  GNU triple             qemu-user  Debian   RPM      portable    packages
   "x86_64     x86_64-linux-gnu       x86_64     amd64    x86_64   static-pie  TGZ,DEB,RPM"
@@ -16,13 +12,11 @@ set(difference_linux_machines
   "s390x      s390x-linux-gnu        s390x      s390x    s390x    static      TGZ,RPM"
   "riscv64    riscv64-linux-gnu      riscv64    riscv64  riscv64  static      TGZ,RPM")
 
-# The machine whose programs the native presets (release, package) build: every other row is
-# cross-built.
+# The machine of the native presets (release, package): every other row is cross-built.
 set(difference_native_machine x86_64)
 
-# difference_linux_machine_names(OUTPUT_VARIABLE) sets OUTPUT_VARIABLE to the machines of the table,
-# in its order, and stops with an error naming the row and the field of any row that is not whole:
-# seven fields, a linkage of static-pie or static, and packages among TGZ, DEB and RPM, TGZ first.
+# difference_linux_machine_names(OUTPUT_VARIABLE): the table's machines, in order; stops, naming the
+# row and the field, at a row that is not whole.
 function(difference_linux_machine_names output_variable)
   set(names "")
   foreach(row IN LISTS difference_linux_machines)
@@ -32,9 +26,7 @@ function(difference_linux_machine_names output_variable)
       message(FATAL_ERROR "linux_machines.cmake: the row \"${row}\" has ${count} fields, not 7: "
         "uname -m, GNU triple, qemu-user, Debian, RPM, portable, packages")
     endif()
-    list(GET fields 0 name)
-    list(GET fields 5 portable)
-    list(GET fields 6 packages)
+    list(POP_FRONT fields name triple qemu debian rpm portable packages)
     if(NOT portable MATCHES "^(static-pie|static)$")
       message(FATAL_ERROR "linux_machines.cmake: the row of ${name} has the portable linkage "
         "\"${portable}\", which is neither static-pie nor static")
@@ -48,8 +40,7 @@ function(difference_linux_machine_names output_variable)
   set(${output_variable} "${names}" PARENT_SCOPE)
 endfunction()
 
-# difference_cross_machine_names(OUTPUT_VARIABLE) sets OUTPUT_VARIABLE to the machines of the
-# table that are cross-built: all but the native presets' machine.
+# difference_cross_machine_names(OUTPUT_VARIABLE): the table's machines but the native presets'.
 function(difference_cross_machine_names output_variable)
   difference_linux_machine_names(names)
   list(REMOVE_ITEM names ${difference_native_machine})
@@ -57,8 +48,7 @@ function(difference_cross_machine_names output_variable)
 endfunction()
 
 # difference_linux_machine(MACHINE PREFIX) sets <prefix>_gnu_triple, _qemu, _debian, _rpm,
-# _portable_linkage and _packages (a list of CPack generators) for the machine MACHINE, and
-# <prefix>_known to whether the table has it.
+# _portable_linkage and _packages (CPack generators) of MACHINE, and _known, if the table has it.
 function(difference_linux_machine machine prefix)
   difference_linux_machine_names(names)
   list(FIND names "${machine}" index)
@@ -68,21 +58,16 @@ function(difference_linux_machine machine prefix)
   endif()
   list(GET difference_linux_machines ${index} row)
   separate_arguments(fields UNIX_COMMAND "${row}")
-  list(GET fields 6 packages)
+  list(POP_FRONT fields name gnu_triple qemu debian rpm portable_linkage packages)
   string(REPLACE "," ";" packages "${packages}")
-  set(${prefix}_packages "${packages}" PARENT_SCOPE)
-  set(index 1)
-  foreach(field IN ITEMS gnu_triple qemu debian rpm portable_linkage)
-    list(GET fields ${index} value)
-    set(${prefix}_${field} "${value}" PARENT_SCOPE)
-    math(EXPR index "${index} + 1")
+  foreach(field IN ITEMS gnu_triple qemu debian rpm portable_linkage packages)
+    set(${prefix}_${field} "${${field}}" PARENT_SCOPE)
   endforeach()
   set(${prefix}_known TRUE PARENT_SCOPE)
 endfunction()
 
-# difference_linux_package_files(MACHINE VERSION PREFIX) sets <prefix>_tarball, <prefix>_deb and
-# <prefix>_rpm to the names of the packages that a release holds for the machine MACHINE: its
-# tarball, and its Debian package and RPM, each empty where its row makes none.
+# difference_linux_package_files(MACHINE VERSION PREFIX) sets <prefix>_tarball, _deb and _rpm to
+# the names of MACHINE's packages in a release, each empty where its row makes none.
 function(difference_linux_package_files machine version prefix)
   difference_linux_machine(${machine} row)
   set(${prefix}_tarball difference-${version}-linux-${machine}.tar.gz PARENT_SCOPE)
@@ -96,10 +81,8 @@ function(difference_linux_package_files machine version prefix)
   endif()
 endfunction()
 
-# difference_linux_package_cells(MACHINE VERSION OUTPUT_VARIABLE) sets OUTPUT_VARIABLE to the
-# machine's cells of a table of downloads, as the README and the release's notes have it: its
-# tarball, Debian package and RPM, each in backticks, "the tarball" where it makes no such
-# package, joined by " | ".
+# difference_linux_package_cells(MACHINE VERSION OUTPUT_VARIABLE): MACHINE's cells of the table of
+# downloads of the README and the release's notes: each package in backticks, or "the tarball".
 function(difference_linux_package_cells machine version output_variable)
   difference_linux_package_files(${machine} ${version} file)
   set(cells "`${file_tarball}`")
@@ -114,12 +97,9 @@ function(difference_linux_package_cells machine version output_variable)
   set(${output_variable} "${cells}" PARENT_SCOPE)
 endfunction()
 
-# difference_linux_qemu(MACHINE PROGRAM_VARIABLE ARGUMENTS_VARIABLE) sets PROGRAM_VARIABLE to
-# qemu-user's program for the machine MACHINE of the table, and ARGUMENTS_VARIABLE to the arguments
-# that run the programs of Debian's cross compiler for it with that compiler's own C library, under
-# /usr/<triple>: -L names the folder in which they find their dynamic loader, which would then read
-# this machine's library cache, and that names Debian's multiarch C library of the machine where
-# one is installed.
+# difference_linux_qemu(MACHINE PROGRAM_VARIABLE ARGUMENTS_VARIABLE): qemu-user's program for
+# MACHINE, and the arguments that run its cross compiler's programs with that compiler's C library:
+# -L for the loader, LD_LIBRARY_PATH over this machine's library cache, which names multiarch ones.
 function(difference_linux_qemu machine program_variable arguments_variable)
   difference_linux_machine(${machine} row)
   set(sysroot /usr/${row_gnu_triple})

@@ -15,8 +15,7 @@ set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
-# The GCC runtime (libstdc++, libgcc, winpthread) goes into each executable, so that it needs no
-# MinGW DLLs beside it, on a bare Windows as under Wine.
+# The GCC runtime (libstdc++, libgcc, winpthread) goes into each executable: no MinGW DLLs needed.
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
 
 difference_cross_emulator(wine wine)
