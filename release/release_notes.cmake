@@ -25,6 +25,7 @@ foreach(machine IN LISTS machines)
   string(APPEND rows "| `${machine}` | ${cells} |\n")
 endforeach()
 
+difference_archive_name(windows x86_64 ${version} zip)
 execute_process(COMMAND date -u -d "@${time}" +%Y-%m-%d OUTPUT_VARIABLE date
   OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
 file(WRITE ${notes} "# difference ${version} (${date})
@@ -36,7 +37,7 @@ ${section}
 | machine (`uname -m`) | any Linux | Debian, Ubuntu | Fedora, RHEL, openSUSE |
 |---|---|---|---|
 ${rows}
-64-bit Windows: `difference-${version}-windows-x86_64.zip`. The source:
+64-bit Windows: `${zip}.zip`. The source:
 `difference-${version}.tar.gz`. The README inside each package says how to install, run and
 remove it.
 

@@ -66,18 +66,28 @@ function(difference_linux_machine machine prefix)
   set(${prefix}_known TRUE PARENT_SCOPE)
 endfunction()
 
+# The RPMs' release number, the packaging's own count of a version's packages.
+set(difference_rpm_release 1)
+
+# difference_archive_name(SYSTEM MACHINE VERSION OUTPUT_VARIABLE): the name of an archive (a
+# tarball, the Windows zip) without its end, and of the one folder that it unpacks into.
+function(difference_archive_name system machine version output_variable)
+  set(${output_variable} difference-${version}-${system}-${machine} PARENT_SCOPE)
+endfunction()
+
 # difference_linux_package_files(MACHINE VERSION PREFIX) sets <prefix>_tarball, _deb and _rpm to
-# the names of MACHINE's packages in a release, each empty where its row makes none.
+# the names of MACHINE's packages, as cpack is told them, each empty where its row makes none.
 function(difference_linux_package_files machine version prefix)
   difference_linux_machine(${machine} row)
-  set(${prefix}_tarball difference-${version}-linux-${machine}.tar.gz PARENT_SCOPE)
+  difference_archive_name(linux ${machine} ${version} archive)
+  set(${prefix}_tarball ${archive}.tar.gz PARENT_SCOPE)
   set(${prefix}_deb "" PARENT_SCOPE)
   set(${prefix}_rpm "" PARENT_SCOPE)
   if(DEB IN_LIST row_packages)
     set(${prefix}_deb difference_${version}_${row_debian}.deb PARENT_SCOPE)
   endif()
   if(RPM IN_LIST row_packages)
-    set(${prefix}_rpm difference-${version}-1.${row_rpm}.rpm PARENT_SCOPE)
+    set(${prefix}_rpm difference-${version}-${difference_rpm_release}.${row_rpm}.rpm PARENT_SCOPE)
   endif()
 endfunction()
 
