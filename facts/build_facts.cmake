@@ -146,6 +146,8 @@ if(CMAKE_SYSTEM_NAME STREQUAL "Linux")
 endif()
 set(difference_entry_object $<TARGET_OBJECTS:difference_entry>)
 set(difference_program $<TARGET_FILE:difference>)
+set(difference_portable_program
+  $<$<TARGET_EXISTS:difference_portable>:$<TARGET_FILE:difference_portable>>)
 set(difference_cmake ${CMAKE_COMMAND})
 set(difference_cpack ${CMAKE_CPACK_COMMAND})
 foreach(tool IN ITEMS linker readelf objdump objcopy)
@@ -164,7 +166,7 @@ else()
 endif()
 set(fact_names version description maintainer source_dir build_dir config machine
   debian_architecture rpm_architecture package_generators fortify_promised fortification_probe
-  portable_linkage entry_object program expected_output line_end program_path run_on_target
+  portable_linkage entry_object program portable_program expected_output line_end program_path run_on_target
   programs_cannot_run emulator program_case_options wine_home wine_server cmake cpack linker
   readelf objdump objcopy valgrind wrestool)
 set(shell_facts "# shellcheck shell=sh disable=SC2034\n# Written by facts/build_facts.cmake.\n")

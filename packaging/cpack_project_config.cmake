@@ -5,6 +5,13 @@
 if(CPACK_DIFFERENCE_MULTI_CONFIG AND NOT CPACK_BUILD_CONFIG)
   message(FATAL_ERROR "Name the configuration to pack: cpack -C CONFIGURATION")
 endif()
+# The build's values, difference_<name>, of the configuration packed, for this file and for the
+# scripts that cpack runs after packing.
+set(facts_dir "${CPACK_DIFFERENCE_BUILD_DIR}")
+if(CPACK_DIFFERENCE_MULTI_CONFIG)
+  string(APPEND facts_dir "/${CPACK_BUILD_CONFIG}")
+endif()
+include("${facts_dir}/build_facts.cmake" OPTIONAL RESULT_VARIABLE facts_read)
 
 if(DEFINED CPACK_DIFFERENCE_COMPONENTS_${CPACK_GENERATOR})
   set(CPACK_COMPONENTS_ALL ${CPACK_DIFFERENCE_COMPONENTS_${CPACK_GENERATOR}})
@@ -45,6 +52,24 @@ if(CPACK_GENERATOR STREQUAL "DEB")
         "package ${libc}, for its Depends: dpkg --add-architecture "
         "${CPACK_DEBIAN_PACKAGE_ARCHITECTURE} && apt-get update && apt-get install ${libc}")
     endif()
+  endif()
+endif()
+
+# The notices of others' code that an archive's program holds, gathered from its link map; a machine
+# without dpkg packs without them, saying so in the package, and the package checks fail there.
+if(CPACK_GENERATOR MATCHES "^(TGZ|ZIP)$")
+  include("${CMAKE_CURRENT_LIST_DIR}/link_notices.cmake")
+  if(CPACK_GENERATOR STREQUAL "TGZ")
+    set(linked "${difference_portable_program}")
+  else()
+    set(linked "${difference_program}")
+  endif()
+  difference_gather_notices("${linked}.map" "${CPACK_DIFFERENCE_NOTICES_DIR}")
+  if(NOT notices_gathered)
+    message(WARNING "The notices of others' code in the program cannot be gathered: "
+      "${notices_missing}. The package's NOTICES says so.")
+    file(WRITE "${CPACK_DIFFERENCE_NOTICES_DIR}/NOTICES" "The notices of the code of others \
+that the program holds could not be\ngathered when it was packed: ${notices_missing}.\n")
   endif()
 endif()
 

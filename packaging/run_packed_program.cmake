@@ -2,11 +2,7 @@
 # of run/program_cases.sh. Nothing unrun is shipped: at the first failure the package and its
 # checksum file are deleted, and packing fails, saying why, so that a hang costs one time limit.
 set(program_cases "${CMAKE_CURRENT_LIST_DIR}/../run/program_cases.sh")
-set(facts_dir "${CPACK_DIFFERENCE_BUILD_DIR}")
-if(CPACK_DIFFERENCE_MULTI_CONFIG)
-  string(APPEND facts_dir "/${CPACK_BUILD_CONFIG}")
-endif()
-include("${facts_dir}/build_facts.cmake" OPTIONAL RESULT_VARIABLE facts_read)
+# The build's facts, as cpack_project_config.cmake read them.
 if(NOT facts_read)
   string(CONCAT difference_programs_cannot_run "the build has no facts of this configuration "
     "(${facts_dir}/build_facts.cmake): configure it")

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Checks the Linux packages that cpack made from a build folder, those that its machine gets: their
 # checksum files; a tarball with one top folder named for the project's version and machine, in
-# the install layout, with the portable program; a Debian package with its control fields, its
+# the install layout, with the portable program and the notices of the code of others in it, as
+# its link map records it; a Debian package with its control fields, its
 # files under /usr, the program that links the system's C library, and a copyright file and a
 # changelog of Debian's formats; an RPM with its header, the same files, and its changelog, which
 # installs into a root of its own, verifies and erases. All are owned by root, with fixed modes and
@@ -96,20 +97,28 @@ synopsis="console program that prints the difference of 20 and 12"
 summary="Console program that prints the difference of 20 and 12"
 
 check_tarball() {
-  local top=difference-$version-linux-$machine tarball unpacked
+  local top=difference-$version-linux-$machine tarball unpacked notices
   tarball=$top.tar.gz
   expect_package "$tarball"
   TZ=UTC0 tar -tvzf "$package_dir/$tarball" --numeric-owner --full-time >"$scratch/listing" ||
     fail "cannot list $tarball"
   # mode owner date time name
   awk '{ print $1, $2, $4, $5, $6 }' "$scratch/listing" | LC_ALL=C sort -k5 >"$scratch/entries"
-  install_layout | while read -r mode path; do
-    echo "$mode 0/0 $stamp $top/$path"
-  done >"$scratch/expected"
+  # The install layout, with the notices of the portable program's link map beside the README.
+  notices=$(expected_notices "$portable_program.map") || exit 1
+  # shellcheck disable=SC2086 # one notice a word
+  { install_layout && printf -- '-rw-r--r-- share/doc/difference/%s\n' $notices &&
+    ! grep -q / <<<"$notices" || echo "drwxr-xr-x share/doc/difference/common-licenses/"; } |
+    while read -r mode path; do
+      echo "$mode 0/0 $stamp $top/$path"
+    done | LC_ALL=C sort -k5 >"$scratch/expected"
   expect_entries "$tarball" "$scratch/expected" "$scratch/entries"
   unpacked=$scratch/tarball
   mkdir "$unpacked"
   tar -xzf "$package_dir/$tarball" -C "$unpacked" || fail "cannot unpack $tarball"
+  # The C library is in the portable program, and its licence with it.
+  check_notices "$tarball" "$unpacked/$top/share/doc/difference" "$portable_program.map" \
+    'copyright\.libc6-dev(-[a-z0-9]+-cross)?' 'common-licenses/LGPL-2\.1'
   check_program "$unpacked/$top/bin/difference" --linkage="$portable_linkage"
   expect_same "$tarball" "$unpacked/$top/share/man/man1/difference.1.gz" "$manual_page"
   expect_same "$tarball" "$unpacked/$top/share/doc/difference/README.md" "$source_dir/README.md"

@@ -27,6 +27,8 @@ tarball_with() {
 cat >"$scratch/check_packed_program.cmake" <<CMAKE
 include("\${cpack_config}")
 set(CPACK_BUILD_CONFIG "$config")
+# The build's facts, which cpack_project_config.cmake reads for the scripts after packing.
+include("$(cd "$1" && pwd)/build_facts.cmake" RESULT_VARIABLE facts_read)
 set(CPACK_GENERATOR TGZ)
 set(CPACK_PACKAGE_FILES "\${package}")
 set(CPACK_TOPLEVEL_DIRECTORY "\${staged}")

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Checks the Windows zip that cpack made from a build folder: its checksum file, one top folder
-# named for the project's version with the program and README.txt side by side, a README.txt
+# named for the project's version with the program, README.txt and the notices of the code of
+# others in the program, as its link map records it, side by side, a README.txt
 # that Notepad shows as written (ASCII, CR LF line ends, no Markdown marks) with the Windows
 # user's parts, and a packaged program that is stripped, keeps every property of the built one
 # and carries the version information. That it passes every case of run/program_cases.sh's table,
@@ -19,11 +20,18 @@ top=difference-$version-windows-$machine
 zip=$top.zip
 expect_package "$zip"
 
-entries=$(unzip -Z1 "$package_dir/$zip" | sort | tr '\n' ' ')
-[[ $entries == "$top/README.txt $top/difference.exe " ]] || fail "$zip holds [$entries]"
+# The program and README.txt, with the notices of the program's link map beside them.
+notices=$(expected_notices "$program.map") || exit 1
+expected=$({ printf '%s\n' README.txt difference.exe "$notices" &&
+  ! grep -q / <<<"$notices" || echo common-licenses/; } | sed "s|^|$top/|" | LC_ALL=C sort)
+entries=$(unzip -Z1 "$package_dir/$zip" | LC_ALL=C sort)
+[[ $entries == "$expected" ]] ||
+  fail "$zip holds other entries than expected: $(diff <(echo "$expected") <(echo "$entries"))"
 
 make_scratch
 unzip -q "$package_dir/$zip" -d "$scratch" || fail "cannot unpack $zip"
+# MinGW-w64's runtime is in the program, and its notices with it.
+check_notices "$zip" "$scratch/$top" "$program.map" 'copyright\.mingw-w64-x86-64-dev'
 program=$scratch/$top/difference.exe
 
 bash "$tests/check_pe_image.sh" "$facts_dir" "$program" --stripped || exit 1

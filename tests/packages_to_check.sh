@@ -34,3 +34,50 @@ expect_package() {
   [[ -f $package_dir/$1 ]] || fail "no $1 in $package_dir: $(ls "$package_dir")"
   (cd "$package_dir" && sha256sum --check --quiet "$1.sha256") || fail "$1.sha256 does not check"
 }
+
+# expected_notices MAP: the notices that a package holds for the program whose GNU ld link map is
+# MAP, one path a line, sorted: NOTICES; copyright.<package> for each Debian package that holds a
+# file the map shows going in (an archive that gave a member, an object linked whole), outside the
+# build folder; and common-licenses/<licence> for each licence that those copyright files name.
+expected_notices() {
+  local files packages package
+  head -n 1 "$1" | grep -q '^Archive member included' || fail "$1 is no link map of GNU ld's"
+  mapfile -t files < <({ sed -n 's/^\([^ (][^(]*\.a\)(.*/\1/p' "$1" &&
+    sed -n 's/^LOAD \(\/.*\.o\)$/\1/p' "$1"; } | grep '^/' | xargs -d '\n' realpath -ms |
+    grep -v "^$(realpath -ms "$build_dir")/" | sort -u)
+  ((${#files[@]})) || fail "$1 shows nothing of others going in"
+  packages=$(dpkg-query --search "${files[@]}" | sed 's/[:,].*//' | sort -u) ||
+    fail "dpkg knows no package of some of [${files[*]}]"
+  {
+    echo NOTICES
+    for package in $packages; do
+      echo "copyright.$package"
+      grep -o '/usr/share/common-licenses/[A-Za-z0-9.+-]*[A-Za-z0-9+]' \
+        "/usr/share/doc/$package/copyright" | sed 's|^/usr/share/||'
+    done
+  } | LC_ALL=C sort -u
+}
+
+# check_notices PACKAGE FOLDER MAP MUST_HOLD...: the notices in FOLDER, the package's documents, are
+# those that the link map MAP expects, each copied from the machine, and among them one matching
+# each MUST_HOLD, an extended regular expression.
+check_notices() {
+  local package=$1 folder=$2 map=$3 expected found name
+  shift 3
+  expected=$(expected_notices "$map") || exit 1
+  found=$(cd "$folder" && find NOTICES copyright.* common-licenses -type f 2>/dev/null |
+    LC_ALL=C sort)
+  [[ $found == "$expected" ]] || fail "$package holds other notices than its program's link map" \
+    "expects (- expected, + found):
+$(diff <(echo "$expected") <(echo "$found"))"
+  for name in $found; do
+    case $name in
+      copyright.*) cmp -s "$folder/$name" "/usr/share/doc/${name#copyright.}/copyright" ;;
+      common-licenses/*) cmp -s "$folder/$name" "/usr/share/$name" ;;
+    esac || fail "$package: $name is not the machine's"
+  done
+  for name in "$@"; do
+    grep -Eqx "$name" <<<"$found" || fail "$package holds no $name: [$found]"
+  done
+  ! grep -q 'could not be' "$folder/NOTICES" || fail "$package: $(cat "$folder/NOTICES")"
+}

@@ -1,0 +1,127 @@
+# difference_gather_notices(MAP FOLDER): gathers into FOLDER, made anew, the notices of the code of
+# others that a program holds, as its GNU ld link map MAP records what went in: every object file
+# linked whole (the C library's and the compiler's start files) and every archive that gave it a
+# member, outside the build folder. Each belongs to a Debian package, found with dpkg; FOLDER gets
+# that package's copyright file as copyright.<package>, each licence of /usr/share/common-licenses
+# that one names as common-licenses/<licence>, and NOTICES, which lists the packages, their
+# versions and what of each went in. Sets notices_packages to "<source> (= <version>)" of each
+# package's source, for Debian's Static-Built-Using, and notices_gathered to TRUE; where the notices
+# cannot be gathered (no dpkg, or a map of another linker's format), to FALSE, with the reason in
+# notices_missing. A file that no package holds stops packing, named.
+function(difference_gather_notices map folder)
+  file(REMOVE_RECURSE "${folder}")
+  set(notices_gathered FALSE PARENT_SCOPE)
+  set(notices_packages "" PARENT_SCOPE)
+  if(NOT EXISTS "${map}")
+    set(notices_missing "the program has no link map (${map}), as only GNU ld writes it" PARENT_SCOPE)
+    return()
+  endif()
+  file(STRINGS "${map}" heading LIMIT_COUNT 1)
+  if(NOT heading MATCHES "^Archive member included (to satisfy reference by|because of) file")
+    set(notices_missing "${map} is no link map of ld.bfd's or gold's format" PARENT_SCOPE)
+    return()
+  endif()
+  find_program(DPKG_QUERY_EXECUTABLE dpkg-query)
+  if(NOT DPKG_QUERY_EXECUTABLE)
+    set(notices_missing "dpkg-query not found, which names the package of each file" PARENT_SCOPE)
+    return()
+  endif()
+
+  # What went in: members name their archive at the start of a line, whole objects follow LOAD.
+  file(STRINGS "${map}" members REGEX "^[^ (][^(]*\\.a\\(")
+  file(STRINGS "${map}" objects REGEX "^LOAD .*\\.o$")
+  set(files "")
+  string(REGEX REPLACE "\\.a\\([^;]*" ".a" archives "${members}")
+  string(REGEX REPLACE "(^|;)LOAD " "\\1" objects "${objects}")
+  foreach(file IN LISTS archives objects)
+    cmake_path(IS_ABSOLUTE file absolute)
+    cmake_path(IS_PREFIX CPACK_DIFFERENCE_BUILD_DIR "${file}" NORMALIZE ours)
+    if(absolute AND NOT ours)
+      cmake_path(NORMAL_PATH file)
+      list(APPEND files "${file}")
+    endif()
+  endforeach()
+  list(REMOVE_DUPLICATES files)
+  list(SORT files)
+
+  # Each file's package: dpkg -S prints "package[:architecture]: path" for each file it knows.
+  execute_process(COMMAND dpkg-query --search ${files} OUTPUT_VARIABLE owners ERROR_QUIET)
+  string(REPLACE "\n" ";" owners "${owners}")
+  set(packages "")
+  foreach(file IN LISTS files)
+    set(owner "")
+    foreach(line IN LISTS owners)
+      if(line MATCHES "^([^ ,:]+)(:[^ ,:]+)?: (.*)$" AND CMAKE_MATCH_3 STREQUAL file)
+        set(owner "${CMAKE_MATCH_1}${CMAKE_MATCH_2}")
+      endif()
+    endforeach()
+    if(owner STREQUAL "")
+      message(FATAL_ERROR "${file}, linked into the program (${map}), belongs to no Debian "
+        "package, and its notice cannot be found")
+    endif()
+    string(MAKE_C_IDENTIFIER "${owner}" key)
+    list(APPEND packages ${owner})
+    list(APPEND files_of_${key} "${file}")
+  endforeach()
+  list(REMOVE_DUPLICATES packages)
+  list(SORT packages)
+
+  file(MAKE_DIRECTORY "${folder}")
+  set(notices "The program holds, besides its own code, code of these Debian packages, linked in
+from the files named. Each package's copyright file is copyright.<package> beside
+this file; the licences that they name are in common-licenses/.\n")
+  set(sources "")
+  set(licences "")
+  foreach(package IN LISTS packages)
+    execute_process(COMMAND "${DPKG_QUERY_EXECUTABLE}" --show
+      "--showformat=\${Version}\\n\${source:Package} \${source:Version}\\n\${Built-Using}"
+      ${package} OUTPUT_VARIABLE fields COMMAND_ERROR_IS_FATAL ANY)
+    string(REPLACE "\n" ";" fields "${fields}")
+    list(GET fields 0 version)
+    list(GET fields 1 source)
+    list(LENGTH fields count)
+    set(built_using "")
+    if(count GREATER 2)
+      list(GET fields 2 built_using)
+    endif()
+    # A cross library's package is built from the sources that it names as Built-Using.
+    if(built_using STREQUAL "")
+      string(REPLACE " " " (= " built_using "${source})")
+    endif()
+    string(REPLACE ", " ";" built_using "${built_using}")
+    list(APPEND sources ${built_using})
+    string(REGEX REPLACE ":.*" "" name "${package}")
+    file(REAL_PATH "/usr/share/doc/${name}/copyright" copyright)
+    if(NOT EXISTS "${copyright}")
+      message(FATAL_ERROR "${package}, whose code the program holds, has no copyright file "
+        "(/usr/share/doc/${name}/copyright)")
+    endif()
+    file(COPY_FILE "${copyright}" "${folder}/copyright.${name}")
+    file(STRINGS "${copyright}" named REGEX "/usr/share/common-licenses/[A-Za-z0-9]")
+    foreach(line IN LISTS named)
+      string(REGEX MATCHALL "/usr/share/common-licenses/[A-Za-z0-9.+-]*[A-Za-z0-9+]" found
+        "${line}")
+      list(APPEND licences ${found})
+    endforeach()
+    string(MAKE_C_IDENTIFIER "${package}" key)
+    list(JOIN files_of_${key} "\n  " linked)
+    string(APPEND notices "\n${name} ${version} (source: ${source}):\n  ${linked}\n")
+  endforeach()
+  list(REMOVE_DUPLICATES licences)
+  list(SORT licences)
+  foreach(licence IN LISTS licences)
+    file(REAL_PATH "${licence}" text)
+    cmake_path(GET licence FILENAME name)
+    file(MAKE_DIRECTORY "${folder}/common-licenses")
+    file(COPY_FILE "${text}" "${folder}/common-licenses/${name}")
+  endforeach()
+  string(APPEND notices "
+To relink the program with a changed library, as the GNU Lesser General Public
+License asks to allow, build it from the project's source package,
+difference-${CPACK_PACKAGE_VERSION}.tar.gz, which its release holds, with that library.\n")
+  file(WRITE "${folder}/NOTICES" "${notices}")
+  list(REMOVE_DUPLICATES sources)
+  list(SORT sources)
+  set(notices_packages "${sources}" PARENT_SCOPE)
+  set(notices_gathered TRUE PARENT_SCOPE)
+endfunction()
