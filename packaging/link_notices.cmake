@@ -44,14 +44,23 @@ function(difference_gather_notices map folder)
   list(REMOVE_DUPLICATES files)
   list(SORT files)
 
-  # Each file's package: dpkg -S prints "package[:architecture]: path" for each file it knows.
-  execute_process(COMMAND dpkg-query --search ${files} OUTPUT_VARIABLE owners ERROR_QUIET)
+  # Each file's package: dpkg -S prints "package[:architecture]: path" for each file it knows, by
+  # the path that the package gave it, which with a merged /usr may be the file's real path.
+  set(queries ${files})
+  foreach(file IN LISTS files)
+    file(REAL_PATH "${file}" real)
+    list(APPEND queries "${real}")
+  endforeach()
+  execute_process(COMMAND "${DPKG_QUERY_EXECUTABLE}" --search ${queries} OUTPUT_VARIABLE owners
+    ERROR_QUIET)
   string(REPLACE "\n" ";" owners "${owners}")
   set(packages "")
   foreach(file IN LISTS files)
+    file(REAL_PATH "${file}" real)
     set(owner "")
     foreach(line IN LISTS owners)
-      if(line MATCHES "^([^ ,:]+)(:[^ ,:]+)?: (.*)$" AND CMAKE_MATCH_3 STREQUAL file)
+      if(line MATCHES "^([^ ,:]+)(:[^ ,:]+)?: (.*)$" AND
+          (CMAKE_MATCH_3 STREQUAL file OR CMAKE_MATCH_3 STREQUAL real))
         set(owner "${CMAKE_MATCH_1}${CMAKE_MATCH_2}")
       endif()
     endforeach()

@@ -46,8 +46,11 @@ expected_notices() {
     sed -n 's/^LOAD \(\/.*\.o\)$/\1/p' "$1"; } | grep '^/' | xargs -d '\n' realpath -ms |
     grep -v "^$(realpath -ms "$build_dir")/" | sort -u)
   ((${#files[@]})) || fail "$1 shows nothing of others going in"
-  packages=$(dpkg-query --search "${files[@]}" | sed 's/[:,].*//' | sort -u) ||
-    fail "dpkg knows no package of some of [${files[*]}]"
+  # dpkg knows a file by the path that its package gave it: with a merged /usr, maybe its real one.
+  packages=$(for file in "${files[@]}"; do
+    dpkg-query --search "$file" 2>/dev/null || dpkg-query --search "$(realpath "$file")" ||
+      fail "dpkg knows no package of $file"
+  done | sed 's/[:,].*//' | sort -u) || exit 1
   {
     echo NOTICES
     for package in $packages; do
