@@ -55,22 +55,38 @@ if(CPACK_GENERATOR STREQUAL "DEB")
   endif()
 endif()
 
-# The notices of others' code that an archive's program holds, gathered from its link map; a machine
-# without dpkg packs without them, saying so in the package, and the package checks fail there.
-if(CPACK_GENERATOR MATCHES "^(TGZ|ZIP)$")
-  include("${CMAKE_CURRENT_LIST_DIR}/link_notices.cmake")
-  if(CPACK_GENERATOR STREQUAL "TGZ")
-    set(linked "${difference_portable_program}")
-  else()
-    set(linked "${difference_program}")
-  endif()
-  difference_gather_notices("${linked}.map" "${CPACK_DIFFERENCE_NOTICES_DIR}")
-  if(NOT notices_gathered)
-    message(WARNING "The notices of others' code in the program cannot be gathered: "
-      "${notices_missing}. The package's NOTICES says so.")
-    file(WRITE "${CPACK_DIFFERENCE_NOTICES_DIR}/NOTICES" "The notices of the code of others \
+# The notices of others' code that the packed program holds, gathered from its link map (the
+# tarballs hold the portable program); a machine without dpkg packs without them, saying so in the
+# package, and the package checks fail there.
+include("${CMAKE_CURRENT_LIST_DIR}/link_notices.cmake")
+if(CPACK_GENERATOR STREQUAL "TGZ")
+  set(linked "${difference_portable_program}")
+else()
+  set(linked "${difference_program}")
+endif()
+# Debian's own packages refer to the licences in /usr/share/common-licenses, which every Debian
+# system has; other systems get their texts.
+if(CPACK_GENERATOR STREQUAL "DEB")
+  set(with_licences FALSE)
+else()
+  set(with_licences TRUE)
+endif()
+difference_gather_notices("${linked}.map" "${CPACK_DIFFERENCE_NOTICES_DIR}" ${with_licences})
+if(NOT notices_gathered)
+  message(WARNING "The notices of others' code in the program cannot be gathered: "
+    "${notices_missing}. The package's NOTICES says so.")
+  file(WRITE "${CPACK_DIFFERENCE_NOTICES_DIR}/NOTICES" "The notices of the code of others \
 that the program holds could not be\ngathered when it was packed: ${notices_missing}.\n")
-  endif()
+  set(notices_summary "none gathered: see NOTICES")
+endif()
+# A system's package's own copyright file names them too.
+if(CPACK_GENERATOR MATCHES "^(DEB|RPM)$")
+  file(READ "${CPACK_DIFFERENCE_SOURCE_DIR}/doc/copyright" copyright)
+  list(JOIN notices_summary "\n " contained)
+  string(REGEX REPLACE "(\nComment: [^\n]*)" "\\1\n .\n The program holds code of others \
+too, linked in from these Debian packages,\n whose copyright files are copyright.<package> beside \
+this file, with NOTICES:\n ${contained}" copyright "${copyright}")
+  file(WRITE "${CPACK_DIFFERENCE_COPYRIGHT}" "${copyright}")
 endif()
 
 # CPack's RPM generator refuses a CPACK_TOPLEVEL_DIRECTORY with a space (rpmbuild would manage):

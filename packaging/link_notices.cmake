@@ -1,17 +1,18 @@
-# difference_gather_notices(MAP FOLDER): gathers into FOLDER, made anew, the notices of the code of
-# others that a program holds, as its GNU ld link map MAP records what went in: every object file
-# linked whole (the C library's and the compiler's start files) and every archive that gave it a
-# member, outside the build folder. Each belongs to a Debian package, found with dpkg; FOLDER gets
-# that package's copyright file as copyright.<package>, each licence of /usr/share/common-licenses
-# that one names as common-licenses/<licence>, and NOTICES, which lists the packages, their
-# versions and what of each went in. Sets notices_packages to "<source> (= <version>)" of each
-# package's source, for Debian's Static-Built-Using, and notices_gathered to TRUE; where the notices
-# cannot be gathered (no dpkg, or a map of another linker's format), to FALSE, with the reason in
-# notices_missing. A file that no package holds stops packing, named.
-function(difference_gather_notices map folder)
+# difference_gather_notices(MAP FOLDER WITH_LICENCES): gathers into FOLDER, made anew, the notices
+# of the code of others that a program holds, as its GNU ld link map MAP records what went in:
+# every object file linked whole (the C library's and the compiler's start files) and every archive
+# that gave it a member, outside the build folder. Each belongs to a Debian package, found with
+# dpkg; FOLDER gets that package's copyright file as copyright.<package>, NOTICES, which lists the
+# packages, their versions and sources and what of each went in, and where WITH_LICENCES is TRUE
+# (for systems other than Debian, which has them) each licence of /usr/share/common-licenses that a
+# copyright file names, as common-licenses/<licence>. Sets notices_summary to a line for each
+# package and notices_gathered to TRUE; where the notices cannot be gathered (no dpkg, or a map of
+# another linker's format), to FALSE, with the reason in notices_missing. A file that no package
+# holds stops packing, named.
+function(difference_gather_notices map folder with_licences)
   file(REMOVE_RECURSE "${folder}")
   set(notices_gathered FALSE PARENT_SCOPE)
-  set(notices_packages "" PARENT_SCOPE)
+  set(notices_summary "" PARENT_SCOPE)
   if(NOT EXISTS "${map}")
     set(notices_missing "the program has no link map (${map}), as only GNU ld writes it" PARENT_SCOPE)
     return()
@@ -59,9 +60,11 @@ function(difference_gather_notices map folder)
     file(REAL_PATH "${file}" real)
     set(owner "")
     foreach(line IN LISTS owners)
-      if(line MATCHES "^([^ ,:]+)(:[^ ,:]+)?: (.*)$" AND
-          (CMAKE_MATCH_3 STREQUAL file OR CMAKE_MATCH_3 STREQUAL real))
-        set(owner "${CMAKE_MATCH_1}${CMAKE_MATCH_2}")
+      # Apart from the match: if() reads a parenthesised part before the rest.
+      if(line MATCHES "^([^ ,:]+)(:[^ ,:]+)?: (.*)$")
+        if(CMAKE_MATCH_3 STREQUAL file OR CMAKE_MATCH_3 STREQUAL real)
+          set(owner "${CMAKE_MATCH_1}${CMAKE_MATCH_2}")
+        endif()
       endif()
     endforeach()
     if(owner STREQUAL "")
@@ -76,10 +79,15 @@ function(difference_gather_notices map folder)
   list(SORT packages)
 
   file(MAKE_DIRECTORY "${folder}")
+  if(with_licences)
+    set(licences_where "common-licenses/ beside it")
+  else()
+    set(licences_where "/usr/share/common-licenses")
+  endif()
   set(notices "The program holds, besides its own code, code of these Debian packages, linked in
 from the files named. Each package's copyright file is copyright.<package> beside
-this file; the licences that they name are in common-licenses/.\n")
-  set(sources "")
+this file; the licences that they name are in ${licences_where}.\n")
+  set(summary "")
   set(licences "")
   foreach(package IN LISTS packages)
     execute_process(COMMAND "${DPKG_QUERY_EXECUTABLE}" --show
@@ -94,11 +102,9 @@ this file; the licences that they name are in common-licenses/.\n")
       list(GET fields 2 built_using)
     endif()
     # A cross library's package is built from the sources that it names as Built-Using.
-    if(built_using STREQUAL "")
-      string(REPLACE " " " (= " built_using "${source})")
+    if(NOT built_using STREQUAL "")
+      string(APPEND source ", built using ${built_using}")
     endif()
-    string(REPLACE ", " ";" built_using "${built_using}")
-    list(APPEND sources ${built_using})
     string(REGEX REPLACE ":.*" "" name "${package}")
     file(REAL_PATH "/usr/share/doc/${name}/copyright" copyright)
     if(NOT EXISTS "${copyright}")
@@ -115,22 +121,29 @@ this file; the licences that they name are in common-licenses/.\n")
     string(MAKE_C_IDENTIFIER "${package}" key)
     list(JOIN files_of_${key} "\n  " linked)
     string(APPEND notices "\n${name} ${version} (source: ${source}):\n  ${linked}\n")
+    list(APPEND summary "${name} ${version} (source: ${source})")
   endforeach()
   list(REMOVE_DUPLICATES licences)
   list(SORT licences)
   foreach(licence IN LISTS licences)
+    if(NOT with_licences)
+      break()
+    endif()
+    # Each text once, by its own name: GPL is a link to GPL-3 there, say.
     file(REAL_PATH "${licence}" text)
     cmake_path(GET licence FILENAME name)
+    cmake_path(GET text FILENAME text_name)
     file(MAKE_DIRECTORY "${folder}/common-licenses")
-    file(COPY_FILE "${text}" "${folder}/common-licenses/${name}")
+    file(COPY_FILE "${text}" "${folder}/common-licenses/${text_name}")
+    if(NOT name STREQUAL text_name)
+      string(APPEND notices "\n${licence} is common-licenses/${text_name} here.\n")
+    endif()
   endforeach()
   string(APPEND notices "
 To relink the program with a changed library, as the GNU Lesser General Public
 License asks to allow, build it from the project's source package,
 difference-${CPACK_PACKAGE_VERSION}.tar.gz, which its release holds, with that library.\n")
   file(WRITE "${folder}/NOTICES" "${notices}")
-  list(REMOVE_DUPLICATES sources)
-  list(SORT sources)
-  set(notices_packages "${sources}" PARENT_SCOPE)
+  set(notices_summary "${summary}" PARENT_SCOPE)
   set(notices_gathered TRUE PARENT_SCOPE)
 endfunction()

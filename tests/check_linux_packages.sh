@@ -86,6 +86,19 @@ drwxr-xr-x share/man/man1/
 LIST
 }
 
+# expect_copyright PACKAGE FILE NOTICES: FILE is the project's copyright file, with lines added to
+# its header's comment (its third line) that name each package of the notices NOTICES.
+expect_copyright() {
+  local own=$source_dir/doc/copyright package
+  [[ $(head -n 3 "$2") == "$(head -n 3 "$own")" &&
+    $(tail -n +4 "$own") == "$(tail -n "$(($(wc -l <"$own") - 3))" "$2")" ]] ||
+    fail "$1: its copyright is not the project's with others' code named in its header:
+$(diff "$own" "$2")"
+  while read -r package; do
+    grep -q "^ $package [^ ]* (source: " "$2" || fail "$1: its copyright does not name $package"
+  done < <(sed -n 's/^copyright\.//p' <<<"$3")
+}
+
 # rpm_query RPM ARGUMENT...: rpm --query of the package RPM of the package folder, with a home of
 # the check's own, so that rpm neither reads nor writes the user's.
 rpm_query() {
@@ -126,7 +139,7 @@ check_tarball() {
 }
 
 check_debian_package() {
-  local deb=difference_${version}_$debian_architecture.deb fields docs changelog
+  local deb=difference_${version}_$debian_architecture.deb fields docs changelog notices
   expect_package "$deb"
   fields=$(for name in Package Version Architecture Multi-Arch Section Priority Maintainer Depends
   do
@@ -143,9 +156,13 @@ check_debian_package() {
 
   TZ=UTC0 dpkg-deb --contents "$package_dir/$deb" | awk '{ print $1, $2, $4, $5, $6 }' |
     LC_ALL=C sort -k5 >"$scratch/deb-entries"
-  # The install layout, and the Debian package's own documents beside the README.
+  # The install layout, and the Debian package's own documents beside the README: the notices of
+  # the program's link map refer to the licences that Debian has in /usr/share/common-licenses.
+  notices=$(expected_notices "$program.map" --no-licences) || exit 1
+  # shellcheck disable=SC2086 # one notice a word
   { install_layout && printf '%s\n' "-rw-r--r-- share/doc/difference/changelog.gz" \
-    "-rw-r--r-- share/doc/difference/copyright"; } | while read -r mode path; do
+    "-rw-r--r-- share/doc/difference/copyright" &&
+    printf -- '-rw-r--r-- share/doc/difference/%s\n' $notices; } | while read -r mode path; do
     echo "$mode root/root $stamp_to_the_minute ./usr/$path"
   done | LC_ALL=C sort -k5 >"$scratch/deb-expected"
   expect_entries "$deb" "$scratch/deb-expected" "$scratch/deb-entries"
@@ -154,7 +171,8 @@ check_debian_package() {
   check_program "$scratch/deb/usr/bin/difference" --linkage=dynamic --fortified
   expect_same "$deb" "$scratch/deb/usr/share/man/man1/difference.1.gz" "$manual_page"
   expect_same "$deb" "$docs/README.md" "$source_dir/README.md"
-  expect_same "$deb" "$docs/copyright" "$source_dir/doc/copyright"
+  expect_copyright "$deb" "$docs/copyright" "$notices"
+  check_notices "$deb" "$docs" "$program.map" --no-licences 'copyright\.libc6-dev(-[a-z0-9]+-cross)?'
 
   # The changelog: Debian's format, its newest entry for this version, by the package's maintainer,
   # dated with the package's time stamp.
@@ -175,7 +193,7 @@ check_debian_package() {
 # for installing it, and the function returns 77.
 check_rpm() {
   local rpm=difference-$version-1.$rpm_architecture.rpm header packager requires others changelog
-  local mtimes
+  local mtimes notices
   expect_package "$rpm"
   header=$(rpm_query "$rpm" --queryformat \
     'NAME=%{NAME}\nVERSION=%{VERSION}\nRELEASE=%{RELEASE}\nARCH=%{ARCH}\nBUILDTIME=%{BUILDTIME}
@@ -201,13 +219,18 @@ PACKAGER=%{PACKAGER}\nURL=%{URL}\n' &&
   ! grep -q '`' <<<"$changelog" || fail "$rpm: the changelog holds Markdown's marks"
   TZ=UTC0 rpm_query "$rpm" --list --verbose |
     awk '{ print $1, $3, $4, $9 }' | LC_ALL=C sort -k4 >"$scratch/rpm-entries"
-  cat >"$scratch/rpm-expected" <<LIST
+  # The notices of the program's link map, with the licences' texts, which RPM systems lack.
+  notices=$(expected_notices "$program.map") || exit 1
+  # shellcheck disable=SC2086 # one notice a word
+  { cat <<LIST && printf -- '-rw-r--r-- root root /usr/share/doc/difference/%s\n' $notices &&
 -rwxr-xr-x root root /usr/bin/difference
 drwxr-xr-x root root /usr/share/doc/difference
 -rw-r--r-- root root /usr/share/doc/difference/README.md
 -rw-r--r-- root root /usr/share/doc/difference/copyright
 -rw-r--r-- root root /usr/share/man/man1/difference.1.gz
 LIST
+    ! grep -q / <<<"$notices" || echo "drwxr-xr-x root root /usr/share/doc/difference/common-licenses"
+  } | LC_ALL=C sort -k4 >"$scratch/rpm-expected"
   expect_entries "$rpm" "$scratch/rpm-expected" "$scratch/rpm-entries"
   mtimes=$(rpm_query "$rpm" \
     --queryformat '[%{FILEMTIMES}\n]') || fail "$rpm: no file times"
@@ -235,6 +258,9 @@ LIST
     fail "$rpm does not verify once installed"
   check_program "$root/usr/bin/difference" --linkage=dynamic --fortified
   expect_same "$rpm" "$root/usr/share/man/man1/difference.1.gz" "$manual_page"
+  expect_copyright "$rpm" "$root/usr/share/doc/difference/copyright" "$notices"
+  check_notices "$rpm" "$root/usr/share/doc/difference" "$program.map" \
+    'copyright\.libc6-dev(-[a-z0-9]+-cross)?'
   HOME=$scratch "${as_root[@]}" rpm --root "$root" --erase --nodeps difference ||
     fail "$rpm does not erase"
   [[ $(root_state "$root") == "$before" ]] || fail "erasing $rpm leaves the root changed:

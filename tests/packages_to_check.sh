@@ -35,10 +35,11 @@ expect_package() {
   (cd "$package_dir" && sha256sum --check --quiet "$1.sha256") || fail "$1.sha256 does not check"
 }
 
-# expected_notices MAP: the notices that a package holds for the program whose GNU ld link map is
-# MAP, one path a line, sorted: NOTICES; copyright.<package> for each Debian package that holds a
-# file the map shows going in (an archive that gave a member, an object linked whole), outside the
-# build folder; and common-licenses/<licence> for each licence that those copyright files name.
+# expected_notices MAP [--no-licences]: the notices that a package holds for the program whose GNU
+# ld link map is MAP, one path a line, sorted: NOTICES; copyright.<package> for each Debian package
+# that holds a file the map shows going in (an archive that gave a member, an object linked whole),
+# outside the build folder; and but with --no-licences, common-licenses/<licence> for each licence
+# that those copyright files name, by the name of its text (GPL is a link to GPL-3 there).
 expected_notices() {
   local files packages package
   head -n 1 "$1" | grep -q '^Archive member included' || fail "$1 is no link map of GNU ld's"
@@ -55,19 +56,24 @@ expected_notices() {
     echo NOTICES
     for package in $packages; do
       echo "copyright.$package"
-      grep -o '/usr/share/common-licenses/[A-Za-z0-9.+-]*[A-Za-z0-9+]' \
-        "/usr/share/doc/$package/copyright" | sed 's|^/usr/share/||'
+      [[ ${2-} == --no-licences ]] ||
+        grep -o '/usr/share/common-licenses/[A-Za-z0-9.+-]*[A-Za-z0-9+]' \
+          "/usr/share/doc/$package/copyright" | xargs -r realpath | sed 's|^/usr/share/||'
     done
   } | LC_ALL=C sort -u
 }
 
-# check_notices PACKAGE FOLDER MAP MUST_HOLD...: the notices in FOLDER, the package's documents, are
-# those that the link map MAP expects, each copied from the machine, and among them one matching
-# each MUST_HOLD, an extended regular expression.
+# check_notices PACKAGE FOLDER MAP [--no-licences] [MUST_HOLD...]: the notices in FOLDER, the
+# package's documents, are those that the link map MAP expects, each copied from the machine, and
+# among them one matching each MUST_HOLD, an extended regular expression.
 check_notices() {
-  local package=$1 folder=$2 map=$3 expected found name
+  local package=$1 folder=$2 map=$3 licences="" expected found name
   shift 3
-  expected=$(expected_notices "$map") || exit 1
+  if [[ ${1-} == --no-licences ]]; then
+    licences=--no-licences
+    shift
+  fi
+  expected=$(expected_notices "$map" $licences) || exit 1
   found=$(cd "$folder" && find NOTICES copyright.* common-licenses -type f 2>/dev/null |
     LC_ALL=C sort)
   [[ $found == "$expected" ]] || fail "$package holds other notices than its program's link map" \
