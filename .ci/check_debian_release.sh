@@ -1,13 +1,10 @@
 #!/usr/bin/env bash
 # Proves that the commands of README.md and BUILDING.md, and readme_commands below, pass on a
-# minimal Debian SUITE system (trixie, Debian 13, or unstable) in a fresh clone of the commit
-# checked out here, as the clone's debian-release/follow_readme.sh runs them. The root is
-# bootstrapped into cached_root, made again once 7 days old; each run works in a copy, which the
-# clone's enter_root.sh enters with pivot_root in a private mount namespace (under chroot the
-# kernel refuses the user namespaces that the tests use), with which every mount dies. Unstable
-# may have a Release file past its Valid-Until date, which its root alone accepts; where the mirror
-# has none, the check says so and is skipped. The root comes from MIRROR, or else from the Debian
-# archive among this machine's apt sources, which a caller that changes apt's state reads first.
+# minimal Debian SUITE (trixie, Debian 13, or unstable) in a fresh clone of HEAD, as its
+# follow_readme.sh runs them. The root, from MIRROR or this machine's Debian source, is cached for
+# 7 days; each run works in a copy, entered by enter_root.sh with pivot_root in a private mount
+# namespace (chroot refuses the tests' user namespaces). Unstable's root alone accepts a Release
+# file past its Valid-Until date; where the mirror has none, the check says so and is skipped.
 # usage: bash .ci/check_debian_release.sh SUITE [MIRROR]   (as root, from the top of a checkout)
 set -euo pipefail
 # shellcheck source=lib.sh
@@ -49,15 +46,14 @@ bootstrap_root() {
   echo "mmdebstrap --variant=minbase $suite from $mirror, $(date -u)" >"$root_ready_marker"
 }
 
-# keep_debs FROM TO: links each downloaded package of the folder FROM into TO, but for those that
-# TO has. apt checks a package that it finds there against the archive's index before it uses it.
+# keep_debs FROM TO: hard-links FROM's packages into TO, but those TO has; apt checks them on use.
 keep_debs() {
   [[ -d $1 ]] || return 0
   mkdir -p "$2"
   find "$1" -maxdepth 1 -name '*.deb' -exec cp --link --no-clobber -t "$2" {} +
 }
 
-# The root dies with unshare (--kill-child), unshare with this script, however killed (--pdeathsig).
+# The root dies with unshare (--kill-child), unshare with this script (--pdeathsig).
 stop_root() {
   [[ -z $entered_pid ]] || kill -KILL "$entered_pid" 2>/dev/null || true
   wait 2>/dev/null || true

@@ -1,9 +1,8 @@
 #!/usr/bin/env bash
-# Configures the project for Visual Studio's command line, with clang-cl standing in for cl, and
-# checks without Windows that every object of every target and configuration is compiled for the
-# static C runtime (one link must not mix it with the DLL's); that the program's own are compiled
-# without time stamps (/Brepro) in Release and MinSizeRel, where the linker links without them; and
-# that the resource script compiles to the version information and no manifest (the linker's job).
+# Configures for Visual Studio's command line, clang-cl standing in for cl, and checks without
+# Windows that every object of every configuration uses the static C runtime (a link must not mix
+# it with the DLL's); that the program's own have no time stamps (/Brepro) in Release and
+# MinSizeRel, whose links have none; and that the resources hold the version, no manifest.
 # usage: check_msvc_build.sh BUILD_DIR   (run from the source folder; needs wrestool and python3)
 set -euo pipefail
 build_dir=$1

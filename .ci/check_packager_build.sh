@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
-# Builds SOURCE_PACKAGE, unpacked where there is no git, as distributions' packagers build it: its
-# tests must pass, and what it installs must run. MODE is one of:
+# Builds SOURCE_PACKAGE, unpacked outside git, as packagers do: its tests must pass, and what it
+# installs must run. MODE is one of:
 # - dh: Debian's dh (build type None) with the minimal debian/ beside this script, into a .deb;
-# - dh-cross ARCHITECTURE: the same, cross-built as dh configures it (no toolchain file, no
-#   emulator named: the build finds qemu-user); then with an emulator that is not there, which
-#   every test that runs a program must name as why it is skipped, while the rest pass;
+# - dh-cross ARCHITECTURE: the same, cross-built as dh configures it (no toolchain file; the build
+#   finds qemu-user), then with a missing emulator, which each test that runs a program must name
+#   as why it is skipped;
 # - fedora-flags: Fedora's flags, LTO among them, as its %cmake macros build (RelWithDebInfo, /usr).
 # usage: check_packager_build.sh SOURCE_PACKAGE WORK_DIR MODE [ARCHITECTURE]
 #   (SOURCE_PACKAGE in the build folder that made it, whose facts name the maintainer)
@@ -51,8 +51,7 @@ run_installed() {
   echo "$1 prints $output"
 }
 
-# dh_build [ARCHITECTURE]: dpkg-buildpackage with the fixture's debian/, natively or for the
-# architecture; the program that the Debian package holds prints its line. Sets build_dir.
+# dh_build [ARCHITECTURE]: builds with dpkg-buildpackage, runs the .deb's program; sets build_dir.
 dh_build() {
   local architecture_option=() architecture deb maintainer
   architecture=${1:-$(dpkg --print-architecture)}
@@ -80,8 +79,7 @@ case $mode in
   dh-cross)
     architecture=${1:?"dh-cross wants an ARCHITECTURE"}
     dh_build "$architecture"
-    # Configured as dh configures it, with an emulator that cannot start in place of the one that
-    # the first build found (qemu-user's program for the machine, the first word of its emulator).
+    # As dh configures it, with a missing emulator in place of the first build's (its first word).
     emulator=$(build_fact "$build_dir" emulator)
     emulator=${emulator%% *}
     emulator=${emulator##*/}

@@ -11,9 +11,8 @@ first=${1%/}
 [[ -f $first/SHA256SUMS ]] || fail "no $first/SHA256SUMS: make the release first"
 need faketime faketime "moves the clock"
 
-# The clone sits in this build folder, on the same file system as the first release: the Debian
-# package's Installed-Size counts folders as the file system sizes them. Before it is removed,
-# Wine's server, which outlives its programs by some seconds writing into its prefix, is awaited.
+# The clone is in build/, on the first release's file system, whose folder sizes Installed-Size
+# counts; Wine's server, which outlives its programs writing into its prefix, is awaited at the end.
 mkdir -p build
 other=$(mktemp -d "$PWD/build/second-clone.XXXXXX")
 second_source="$other/a second clone of the same commit/Übung ñ"

@@ -52,8 +52,7 @@ executables() {
 [[ "$(executables "$work_dir/fresh")" == "$(executables "$unpacked")" ]] ||
   fail "$tarball has other executable files than a clone"
 
-# Another clone, a second later, on a memory file system where there is one, at a longer path, in
-# another time zone and under another umask.
+# Another clone a second later, on /dev/shm if it can, at a longer path, in another zone and umask.
 other_root=$(mktemp -d -p /dev/shm 2>/dev/null || mktemp -d)
 trap 'rm -rf "$other_root"' EXIT
 sleep 1

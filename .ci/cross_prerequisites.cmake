@@ -1,6 +1,5 @@
-# Prints what .ci/run installs to build the table's cross-built machines, a word a line: a Debian
-# package:NAME (the cross compiler; where a .deb is made, the machine's C library from multiarch,
-# which dpkg-shlibdeps reads for its Depends) and an architecture:NAME to add to dpkg.
+# Prints, a word a line, what .ci/run installs for the table's cross-built machines: package:NAME
+# (the cross compiler, and for a .deb's Depends the C library of multiarch) and architecture:NAME.
 # usage: cmake -P .ci/cross_prerequisites.cmake
 cmake_minimum_required(VERSION 3.25)
 include(${CMAKE_CURRENT_LIST_DIR}/../toolchains/linux_machines.cmake)

@@ -1,9 +1,8 @@
-# Sourced by the CI scripts: how they name their steps, call apt-get and find the Debian mirror,
-# beside what every script of the project shares (shell/common.sh: fail, need, build_fact).
+# Sourced by the CI scripts: steps, apt-get and the Debian mirror, and shell/common.sh.
 # shellcheck shell=bash
 
-# step NAME: ends the step before, and announces this one with the seconds since the script
-# began. Where file descriptor 3 is open, each step that ends writes its time there, for a table.
+# step NAME: ends the step before and announces this one, with the seconds since the start. Each
+# step that ends writes its time to file descriptor 3, where that is open.
 step() {
   finish_step 0
   current_step=$1
@@ -26,9 +25,8 @@ finish_step() {
 # shellcheck source=../shell/common.sh
 . "$(dirname "${BASH_SOURCE[0]}")/../shell/common.sh"
 
-# apt_get ARGUMENT...: apt-get without questions. A fresh machine's own package jobs hold apt's
-# locks a while after it boots: each try waits up to ten minutes for the dpkg lock, and one that
-# finds a lock all the same (update does not wait for the lists') is made again, 120 at most.
+# apt_get ARGUMENT...: apt-get without questions, waiting out the locks that a fresh machine's
+# jobs hold: ten minutes a try for dpkg's, and up to 120 tries while any lock is found.
 apt_get() {
   local attempt errors status
   errors=$(mktemp)
@@ -48,9 +46,8 @@ apt_get() {
   return 1
 }
 
-# find_debian_mirror: sets mirror to the URI of this machine's apt source labelled "Debian" (not
-# Debian-Security, nor a third party's), this release's suite first. Where apt has no lists, or
-# refuses its cache (an architecture added since), they are fetched first, failing if unreachable.
+# find_debian_mirror: sets mirror to the URI of this machine's apt source labelled "Debian", this
+# release's suite first, fetching apt's lists where it has none or refuses its cache.
 find_debian_mirror() {
   mirror=$(debian_archive_uri 2>/dev/null) || mirror=""
   if [[ -z $mirror ]]; then

@@ -1,10 +1,8 @@
 #!/usr/bin/env bash
-# Makes the release of the commit checked out in one folder, RELEASE_DIR (build/release-<version>
-# unless given): the packages of every package workflow, each checked before it is kept, the
-# source package, the version's notes from CHANGELOG.md and one SHA256SUMS. Before any work it
-# refuses what would release something else than the commit, or delete what is no release; the
-# release replaces an earlier one only once it is whole (release_folder.sh). It packs with umask
-# 022 as root, or under fakeroot, for the bytes of a release.
+# Makes the release of the commit checked out in RELEASE_DIR (build/release-<version> unless given):
+# every package workflow's packages, each checked, the source package, the notes and SHA256SUMS.
+# It refuses, before any work, what would release other than the commit or delete what is no
+# release, and packs with umask 022 as root, or under fakeroot, for reproducible bytes.
 #
 # usage: bash release/make_release.sh [RELEASE_DIR]   (RELEASE_DIR relative to the source's top)
 set -euo pipefail
@@ -15,8 +13,7 @@ cd "$(dirname "$0")/.."
 # Before anything else, so that a second run touches no build folder of the first.
 hold_release_lock
 
-# What is released is the commit: the source package is taken from it, and the programs from the
-# tree, which must hold nothing else.
+# The release is the commit: the source package comes from it, the programs from the tree.
 fail_label="release refused" need git git "the release needs"
 changed=$(git status --porcelain 2>&1) || refuse "git cannot read $PWD: $changed"
 [[ -z $changed ]] ||
@@ -31,8 +28,6 @@ if (($(id -u) != 0)); then
   as_root=(fakeroot)
 fi
 
-# The project's version, as project() sets it, from the build's facts.
-mkdir -p build/logs
 logs=build/logs/release
 rm -rf "$logs"
 mkdir -p "$logs"
@@ -56,13 +51,11 @@ git tag --points-at HEAD | grep -qx "v$version" ||
   echo "warning: the commit is not tagged v$version: tag it (git tag -a v$version) before" \
     "publishing this release" >&2
 
-# An earlier release stays until this one takes its place; what would delete more is refused.
 release_dir=${1:-build/release-$version}
 release_dir=${release_dir%/}
 check_release_folder "$release_dir"
 check_folders_swap "$release_dir"
-# Each workflow runs in a process group of its own, stopped with all that it started if this
-# script ends first.
+# Each workflow runs in a process group of its own, stopped whole if this script ends first.
 pids=()
 stop_workflows() {
   local pid
@@ -70,12 +63,11 @@ stop_workflows() {
     kill -- "-$pid" 2>/dev/null || true
   done
 }
-# What a run that failed or was stopped left beside the release is its own, and goes too.
+# What a failed or stopped run left beside the release goes too.
 rm -rf "$release_dir.incoming"
 trap 'stop_workflows; rm -rf "$release_dir.incoming"' EXIT
 
-# The package workflows, those named *package: each packs the build of the presets named as it is
-# but for that end (package: release, linux-<m>-package: linux-<m>-release).
+# The *package workflows, each packing its build (package: release, linux-<m>-package: ...-release).
 list=$(cmake --list-presets=workflow 2>&1) || fail "the presets cannot be read: $list"
 mapfile -t workflows < <(sed -n 's/^ *"\([^"]*package\)".*/\1/p' <<<"$list")
 ((${#workflows[@]})) || fail "the presets have no package workflows"
@@ -121,22 +113,19 @@ make_and_check() {
   done
 }
 
-# The workflows at once, each with its log, and with job control in a process group of its own;
-# job control would hand them the terminal's input, which none of them reads.
-names=()
+# The workflows at once, logged, each in a process group of its own (set -m), not on the terminal.
 set -m
 for workflow in "${workflows[@]}"; do
   make_and_check "$workflow" </dev/null >"$logs/$workflow.log" 2>&1 &
   pids+=($!)
-  names+=("$workflow")
 done
 set +m
 failed=()
 for index in "${!pids[@]}"; do
   if ! wait "${pids[$index]}"; then
-    failed+=("${names[$index]}")
-    echo "-- ${names[$index]} failed (log: $logs/${names[$index]}.log):" >&2
-    tail -n 40 "$logs/${names[$index]}.log" >&2
+    failed+=("${workflows[$index]}")
+    echo "-- ${workflows[$index]} failed (log: $logs/${workflows[$index]}.log):" >&2
+    tail -n 40 "$logs/${workflows[$index]}.log" >&2
   fi
 done
 pids=()

@@ -1,7 +1,6 @@
-# Sourced by make_release.sh: how a release run keeps a checkout's release whole. One run at a time
-# holds the checkout's lock; a folder in the release's place is replaced only where it is a
-# release; and the new release is made beside it, then swapped in with one rename, so that a run
-# that fails or is killed at any moment leaves the earlier release as it was.
+# Sourced by make_release.sh: one run at a time holds the checkout's lock; only a release is
+# replaced, by a new one made beside it and swapped in with one rename, so that a run that fails
+# or is killed at any moment leaves the earlier release as it was.
 # shellcheck shell=bash
 
 # shellcheck source=../shell/common.sh
@@ -11,17 +10,15 @@ refuse() {
   fail_label="release refused" fail "$@"
 }
 
-# The lock of a checkout's release runs, relative to the top of the source, held on file
-# descriptor 9, which run/wine.sh closes for the Wine server that outlives its caller.
+# Held on file descriptor 9, which run/wine.sh closes for the Wine server that outlives its caller.
 release_lock=build/release.lock
 
-# hold_release_lock: takes the lock for as long as this shell, or anything that it started, is
-# alive, or refuses, naming the run that holds it. The kernel drops the lock with its last holder,
-# so that the file that a killed run leaves blocks no one.
+# hold_release_lock: takes the lock while this shell or anything it started lives, or refuses,
+# naming its holder. The kernel drops it with its last holder: a killed run's file blocks no one.
 hold_release_lock() {
   local holder
   mkdir -p "${release_lock%/*}"
-  # Opened without truncating it, so that the holder's line stays for the refused to read.
+  # Not truncated, so that the holder's line stays for the refused to read.
   exec 9<>"$release_lock"
   if ! flock --nonblock 9; then
     holder=$(head -n 1 "$release_lock")
@@ -37,8 +34,7 @@ release_files() {
   echo SHA256SUMS
 }
 
-# check_release_folder FOLDER: refuses a FOLDER that is there and is no release (no SHA256SUMS),
-# or a release with other entries added, which replacing it would delete.
+# check_release_folder FOLDER: refuses a FOLDER that is no release, or one with unlisted entries.
 check_release_folder() {
   local folder=$1 added
   [[ -e $folder ]] || return 0
@@ -50,10 +46,9 @@ check_release_folder() {
     "list, which replacing it would delete: $(tr '\n' ' ' <<<"$added")(move them away)"
 }
 
-# place_release FOLDER FILE...: makes a release of the files, with their SHA256SUMS, in a folder
-# beside FOLDER, on its file system, checks it and writes it to disk, then puts it in FOLDER's
-# place in one rename. The earlier release is swapped out whole, and then deleted; a killed run
-# leaves only FOLDER.incoming, which the next run deletes.
+# place_release FOLDER FILE...: makes a release of the files and their SHA256SUMS beside FOLDER,
+# checks it and writes it to disk, then swaps it with FOLDER in one rename and deletes the earlier
+# release; a killed run leaves only FOLDER.incoming, which the next run deletes.
 place_release() {
   local folder=$1 incoming=$1.incoming file error sums named
   shift
@@ -80,9 +75,8 @@ place_release() {
   rm -rf "$incoming"
 }
 
-# check_folders_swap FOLDER: refuses where the file system of FOLDER's parent cannot swap two
-# folders in one step, as NFS and some FUSE file systems cannot, before any work: two empty
-# folders beside FOLDER are swapped and removed.
+# check_folders_swap FOLDER: refuses, before any work, where FOLDER's file system cannot swap two
+# folders in one step (NFS, some FUSE ones), trying it on two empty folders beside FOLDER.
 check_folders_swap() {
   local probe=$1.swap-probe
   rm -rf "$probe".*
@@ -95,8 +89,7 @@ check_folders_swap() {
   rm -rf "$probe".*
 }
 
-# swap_folders NEW FOLDER: NEW takes FOLDER's name, and FOLDER, where it is there, NEW's, at once
-# (renameat2's exchange), so that FOLDER is never missing, nor half one and half the other.
+# swap_folders NEW FOLDER: NEW and FOLDER, if there, swap names at once (renameat2's exchange).
 swap_folders() {
   python3 - "$1" "$2" <<'SWAP' || fail "cannot put $1 in the place of $2"
 import ctypes, os, sys

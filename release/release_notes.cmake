@@ -1,8 +1,6 @@
-# Checks that CHANGELOG.md is ready for a release of the project's version, as packing it will
-# need: its newest heading is that version, and every older one gives its release date. Writes
-# the version's notes into the file NOTES: the version and its date (that of TIME, the packages'
-# time stamp), its section of CHANGELOG.md, the downloads by machine and system, as the machine
-# table makes them, and how to check them.
+# Checks that CHANGELOG.md's newest heading is VERSION and every older one gives its release date,
+# as packing needs, and writes NOTES: the version, the date of TIME (the packages' time stamp), its
+# section of CHANGELOG.md, the machine table's downloads and how to check them.
 #
 # usage: cmake -D version=VERSION -D time=TIME -D notes=NOTES -P release/release_notes.cmake
 cmake_minimum_required(VERSION 3.25)
@@ -11,8 +9,7 @@ if(NOT time MATCHES "^[0-9]+$")
 endif()
 include(${CMAKE_CURRENT_LIST_DIR}/../packaging/changelog.cmake)
 cmake_path(SET changes NORMALIZE "${CMAKE_CURRENT_LIST_DIR}/../CHANGELOG.md")
-# The version's section, with the changelog's own checks. They want the packages' time stamp to
-# date the newest entry with, which the notes do not give: any will do.
+# The version's section, through the changelog's checks, which want a time stamp: any will do.
 set(ENV{SOURCE_DATE_EPOCH} 0)
 difference_changelog(section notes ${changes} difference ${version} "" "")
 

@@ -1,15 +1,13 @@
 #!/bin/sh
-# The table of cases in which the program is run, for the tests and for the packer alike. Runs it
-# as a process in one case and checks what a user would see: the exact bytes on standard output
-# and standard error, and the exit status. Each run has a time limit, well above a start under an
-# emulator on a slow machine, so that a program that hangs fails instead of holding everything up.
+# The cases in which the tests and the packer run the program: runs it as a process in one case
+# and checks the exact bytes on standard output and standard error, and the exit status, within a
+# time limit well above a start under an emulator on a slow machine, so that a hang fails.
 #
 # usage: program_cases.sh [OPTION...] CASE LINE_END EXPECTED_STDOUT_TEXT -- COMMAND...
 #        program_cases.sh --list   (the names of the cases, one a line)
 #   LINE_END is "lf", or "crlf" for a program whose text streams turn a line feed into CR LF.
 #   COMMAND is the program, behind an emulator if it needs one.
-#   --emulator-shares-stderr: the emulator may write diagnostics of its own to the program's
-#     standard error, which is then only searched for the program's own line.
+#   --emulator-shares-stderr: the emulator may add to standard error: only search it for the line.
 #   --time-limit=SECONDS: the limit of each run, 60 s unless given.
 # A failing case shows the command, its standard error and its exit status.
 set -u
@@ -54,7 +52,7 @@ hex() {
   od -An -v -tx1 "$1" | tr -s ' \n' '  ' | sed 's/^ //; s/ $//'
 }
 
-# Writes TEXT and the platform's line end to FILE, so files can be compared byte for byte.
+# text_line TEXT FILE: TEXT and the platform's line end, to compare byte for byte.
 text_line() {
   if [ "$line_end" = crlf ]; then
     printf '%s\r\n' "$1" >"$2"
@@ -94,8 +92,7 @@ expect_success() {
     expect_bytes "$scratch/err" "$scratch/empty" "standard error"
 }
 
-# A line that could not be written: nothing on standard output, the reason on standard error,
-# failure.
+# A line that could not be written: nothing on standard output, the reason on standard error.
 expect_write_error() {
   expect_status "$1" 1
   text_line "difference: write error: $2" "$scratch/expected.err"

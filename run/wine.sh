@@ -1,16 +1,13 @@
 #!/bin/sh
-# Runs Wine for a build in a home and prefix of the build's own under WINE_HOME, never the user's,
-# with its debug channels off, no offer to fetch its .NET and HTML engines, and a UTF-8 locale,
-# the only one in which Wine reads non-ASCII file names, even behind env -i.
-#
-# It also keeps one Wine server up for the prefix while the tests or cpack's check run programs:
-# a server started for each program exits with its last client, and a program that connects just
-# then loses it ("wine client error: ... Connection reset by peer").
+# Runs Wine in a home and prefix of the build's own under WINE_HOME, never the user's, without
+# debug channels or offers to fetch .NET and HTML engines, in a UTF-8 locale, the only one in which
+# Wine reads non-ASCII file names. It keeps one Wine server up while the tests or cpack's check run
+# programs: a server per program exits with its last client, and a program that connects just then
+# loses it ("wine client error: ... Connection reset by peer").
 #
 # usage: wine.sh run WINE_HOME COMMAND...         (the build's runner: COMMAND in the prefix)
-#        wine.sh start WINE_HOME WINE WINESERVER   (sets up the prefix if it is new, then
-#                                    prints "started", or "running" where a server is up already)
-#        wine.sh stop WINE_HOME WINE WINESERVER      (ends the server, if one is up)
+#        wine.sh start WINE_HOME WINE WINESERVER   (sets up a new prefix; prints started/running)
+#        wine.sh stop WINE_HOME WINE WINESERVER    (ends the server, if one is up)
 set -u
 # Like the programs, the server runs without the caller's preloaded libraries (fakeroot's).
 unset LD_PRELOAD
@@ -30,19 +27,16 @@ case $action in
       # The server that set the prefix up ends with it.
       "$wineserver" --wait || exit 1
     fi
-    # Until it is told to end, or a minute after its last client ended, should nobody tell it. The
-    # server stays in the background with the files it was started with: none may be a pipe that
-    # a caller reads to its end, which would then wait for the server, nor a lock of the caller's
-    # (the release's), which it would hold on after the caller's end.
+    # Until told to end, or a minute after its last client. It keeps the files it starts with, so
+    # none may be a pipe that a caller reads to its end, nor a lock of the caller's (the release's).
     log=$wine_home/wineserver.log
     "$wineserver" --persistent=60 </dev/null >/dev/null 2>"$log" \
       3>&- 4>&- 5>&- 6>&- 7>&- 8>&- 9>&-
     status=$?
     case $status in
       0)
-        # Wine's own services start with the server's first program and live as long as the
-        # server: started now, they hold /dev/null open, not a program's standard streams, which
-        # a caller reading those to their end would otherwise wait on.
+        # Wine's services start with the server's first program and live as long as the server:
+        # started now, they hold /dev/null, not the streams of a program that a caller reads.
         "$wine" cmd /c exit </dev/null >/dev/null 2>&1 \
           3>&- 4>&- 5>&- 6>&- 7>&- 8>&- 9>&- ||
           { echo "Wine's services do not start" >&2 && exit 1; }

@@ -1,9 +1,8 @@
 #!/usr/bin/env bash
-# Run as root in the Debian system that enter_root.sh entered: adds USER_NAME, who may use sudo
-# without a password, moves the clone into its home at a path with spaces and non-ASCII letters, and
-# as that user, with umask 002, runs the prerequisite lines of README.md and BUILDING.md in order
-# (skipping, and naming at the end, those whose packages the mirror answers 404 for), the README's
-# build line, then each COMMAND; none may write outside the clone's build and temporary folders.
+# Run as root in the system that enter_root.sh entered: adds USER_NAME, with password-less sudo,
+# moves the clone into its home at a path with spaces and non-ASCII letters, and as that user, with
+# umask 002, runs README.md's and BUILDING.md's prerequisite lines (skipping, and naming, those the
+# mirror answers 404 for), the build line and each COMMAND, which write only build and temp folders.
 # usage: follow_readme.sh STAGED_CLONE USER_NAME PREFERRED_UID COMMAND...
 set -euo pipefail
 # Read now: the clone moves into the user's home below.
@@ -32,8 +31,7 @@ apt_get install -y sudo
 uid_option=()
 getent passwd "$preferred_uid" >/dev/null || uid_option=(--uid "$preferred_uid")
 useradd --create-home --shell /bin/bash "${uid_option[@]}" "$user_name"
-# The README's lines call apt-get through sudo, which must keep it non-interactive; they also ask
-# before they install, and no one is there to answer.
+# The README's sudo apt-get must stay non-interactive and not ask: no one is there to answer.
 printf '%s ALL=(ALL:ALL) NOPASSWD: ALL\nDefaults env_keep += "DEBIAN_FRONTEND"\n' "$user_name" \
   >"/etc/sudoers.d/$user_name"
 chmod 0440 "/etc/sudoers.d/$user_name"
