@@ -172,7 +172,8 @@ check_debian_package() {
   expect_same "$deb" "$scratch/deb/usr/share/man/man1/difference.1.gz" "$manual_page"
   expect_same "$deb" "$docs/README.md" "$source_dir/README.md"
   expect_copyright "$deb" "$docs/copyright" "$notices"
-  check_notices "$deb" "$docs" "$program.map" --no-licences 'copyright\.libc6-dev(-[a-z0-9]+-cross)?'
+  check_notices "$deb" "$docs" "$program.map" --no-licences \
+    'copyright\.libc6-dev(-[a-z0-9]+-cross)?'
 
   # The changelog: Debian's format, its newest entry for this version, by the package's maintainer,
   # dated with the package's time stamp.
@@ -229,7 +230,8 @@ drwxr-xr-x root root /usr/share/doc/difference
 -rw-r--r-- root root /usr/share/doc/difference/copyright
 -rw-r--r-- root root /usr/share/man/man1/difference.1.gz
 LIST
-    ! grep -q / <<<"$notices" || echo "drwxr-xr-x root root /usr/share/doc/difference/common-licenses"
+    ! grep -q / <<<"$notices" ||
+      echo "drwxr-xr-x root root /usr/share/doc/difference/common-licenses"
   } | LC_ALL=C sort -k4 >"$scratch/rpm-expected"
   expect_entries "$rpm" "$scratch/rpm-expected" "$scratch/rpm-entries"
   mtimes=$(rpm_query "$rpm" \
