@@ -82,6 +82,9 @@ endif()
 # A system's package's own copyright file names them too.
 if(CPACK_GENERATOR MATCHES "^(DEB|RPM)$")
   file(READ "${CPACK_DIFFERENCE_SOURCE_DIR}/doc/copyright" copyright)
+  if(NOT copyright MATCHES "\nComment: ")
+    message(FATAL_ERROR "doc/copyright has no Comment in its header, which names others' code")
+  endif()
   list(JOIN notices_summary "\n " contained)
   string(REGEX REPLACE "(\nComment: [^\n]*)" "\\1\n .\n The program holds code of others \
 too, linked in from these Debian packages,\n whose copyright files are copyright.<package> beside \

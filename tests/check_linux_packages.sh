@@ -99,6 +99,11 @@ $(diff "$own" "$2")"
   done < <(sed -n 's/^copyright\.//p' <<<"$3")
 }
 
+# The packages whose code every Linux program holds: the C library's start files (and in the
+# portable program the library), and GCC's runtime, natively or from Debian's cross packages.
+linux_notices=('copyright\.libc6-dev(-[a-z0-9]+-cross)?'
+  'copyright\.libgcc-[0-9]+-dev(-[a-z0-9]+-cross)?')
+
 # rpm_query RPM ARGUMENT...: rpm --query of the package RPM of the package folder, with a home of
 # the check's own, so that rpm neither reads nor writes the user's.
 rpm_query() {
@@ -131,7 +136,7 @@ check_tarball() {
   tar -xzf "$package_dir/$tarball" -C "$unpacked" || fail "cannot unpack $tarball"
   # The C library is in the portable program, and its licence with it.
   check_notices "$tarball" "$unpacked/$top/share/doc/difference" "$portable_program.map" \
-    'copyright\.libc6-dev(-[a-z0-9]+-cross)?' 'common-licenses/LGPL-2\.1'
+    "${linux_notices[@]}" 'common-licenses/LGPL-2\.1' -- '/.*/libc\.a' '/.*/r?crt1\.o'
   check_program "$unpacked/$top/bin/difference" --linkage="$portable_linkage"
   expect_same "$tarball" "$unpacked/$top/share/man/man1/difference.1.gz" "$manual_page"
   expect_same "$tarball" "$unpacked/$top/share/doc/difference/README.md" "$source_dir/README.md"
@@ -172,8 +177,8 @@ check_debian_package() {
   expect_same "$deb" "$scratch/deb/usr/share/man/man1/difference.1.gz" "$manual_page"
   expect_same "$deb" "$docs/README.md" "$source_dir/README.md"
   expect_copyright "$deb" "$docs/copyright" "$notices"
-  check_notices "$deb" "$docs" "$program.map" --no-licences \
-    'copyright\.libc6-dev(-[a-z0-9]+-cross)?'
+  check_notices "$deb" "$docs" "$program.map" --no-licences "${linux_notices[@]}" -- \
+    '/.*/Scrt1\.o'
 
   # The changelog: Debian's format, its newest entry for this version, by the package's maintainer,
   # dated with the package's time stamp.
@@ -261,8 +266,8 @@ LIST
   check_program "$root/usr/bin/difference" --linkage=dynamic --fortified
   expect_same "$rpm" "$root/usr/share/man/man1/difference.1.gz" "$manual_page"
   expect_copyright "$rpm" "$root/usr/share/doc/difference/copyright" "$notices"
-  check_notices "$rpm" "$root/usr/share/doc/difference" "$program.map" \
-    'copyright\.libc6-dev(-[a-z0-9]+-cross)?'
+  check_notices "$rpm" "$root/usr/share/doc/difference" "$program.map" "${linux_notices[@]}" \
+    'common-licenses/LGPL-2\.1' -- '/.*/Scrt1\.o'
   HOME=$scratch "${as_root[@]}" rpm --root "$root" --erase --nodeps difference ||
     fail "$rpm does not erase"
   [[ $(root_state "$root") == "$before" ]] || fail "erasing $rpm leaves the root changed:

@@ -31,7 +31,8 @@ entries=$(unzip -Z1 "$package_dir/$zip" | LC_ALL=C sort)
 make_scratch
 unzip -q "$package_dir/$zip" -d "$scratch" || fail "cannot unpack $zip"
 # MinGW-w64's runtime is in the program, and its notices with it.
-check_notices "$zip" "$scratch/$top" "$program.map" 'copyright\.mingw-w64-x86-64-dev'
+check_notices "$zip" "$scratch/$top" "$program.map" 'copyright\.mingw-w64-x86-64-dev' \
+  'copyright\.gcc-mingw-w64-x86-64-[a-z-]+' -- '/.*/libmingwex\.a' '/.*/crt2u?\.o'
 program=$scratch/$top/difference.exe
 
 bash "$tests/check_pe_image.sh" "$facts_dir" "$program" --stripped || exit 1

@@ -41,17 +41,20 @@ expect_package() {
 # outside the build folder; and but with --no-licences, common-licenses/<licence> for each licence
 # that those copyright files name, by the name of its text (GPL is a link to GPL-3 there).
 expected_notices() {
-  local files packages package
+  local files=() file packages package build
   head -n 1 "$1" | grep -q '^Archive member included' || fail "$1 is no link map of GNU ld's"
-  mapfile -t files < <({ sed -n 's/^\([^ (][^(]*\.a\)(.*/\1/p' "$1" &&
-    sed -n 's/^LOAD \(\/.*\.o\)$/\1/p' "$1"; } | grep '^/' | xargs -d '\n' realpath -ms |
-    grep -v "^$(realpath -ms "$build_dir")/" | sort -u)
+  build=$(realpath -ms "$build_dir")
+  while read -r file; do
+    [[ $file == "$build"/* ]] || files+=("$file")
+  done < <({ sed -n 's/^\(\/[^(]*\.a\)(.*/\1/p' "$1" && sed -n 's/^LOAD \(\/.*\.o\)$/\1/p' "$1"; } |
+    xargs -d '\n' realpath -ms | sort -u)
   ((${#files[@]})) || fail "$1 shows nothing of others going in"
-  # dpkg knows a file by the path that its package gave it: with a merged /usr, maybe its real one.
+  # dpkg knows a file by the path that its packages gave it: with a merged /usr, maybe its real
+  # one. It prints "package[:architecture][, package...]: path".
   packages=$(for file in "${files[@]}"; do
     dpkg-query --search "$file" 2>/dev/null || dpkg-query --search "$(realpath "$file")" ||
       fail "dpkg knows no package of $file"
-  done | sed 's/[:,].*//' | sort -u) || exit 1
+  done | sed 's/: \/.*//; s/, /\n/g' | sed 's/:.*//' | sort -u) || exit 1
   {
     echo NOTICES
     for package in $packages; do
@@ -63,16 +66,23 @@ expected_notices() {
   } | LC_ALL=C sort -u
 }
 
-# check_notices PACKAGE FOLDER MAP [--no-licences] [MUST_HOLD...]: the notices in FOLDER, the
-# package's documents, are those that the link map MAP expects, each copied from the machine, and
-# among them one matching each MUST_HOLD, an extended regular expression.
+# check_notices PACKAGE FOLDER MAP [--no-licences] NOTICE... -- LISTED...: the notices in FOLDER,
+# the package's documents, are those that the link map MAP expects, each copied from the
+# machine; each NOTICE, an extended regular expression, matches one of them, and every
+# copyright.<package> matches a NOTICE; and NOTICES lists, as a line "  PATH", a file matching
+# each LISTED.
 check_notices() {
-  local package=$1 folder=$2 map=$3 licences="" expected found name
+  local package=$1 folder=$2 map=$3 licences="" expected found name pattern patterns=() matched
   shift 3
   if [[ ${1-} == --no-licences ]]; then
     licences=--no-licences
     shift
   fi
+  while (($#)) && [[ $1 != -- ]]; do
+    patterns+=("$1")
+    shift
+  done
+  shift
   expected=$(expected_notices "$map" $licences) || exit 1
   found=$(cd "$folder" && find NOTICES copyright.* common-licenses -type f 2>/dev/null |
     LC_ALL=C sort)
@@ -85,8 +95,18 @@ $(diff <(echo "$expected") <(echo "$found"))"
       common-licenses/*) cmp -s "$folder/$name" "/usr/share/$name" ;;
     esac || fail "$package: $name is not the machine's"
   done
-  for name in "$@"; do
-    grep -Eqx "$name" <<<"$found" || fail "$package holds no $name: [$found]"
+  for pattern in "${patterns[@]}"; do
+    grep -Eqx "$pattern" <<<"$found" || fail "$package holds no $pattern: [$found]"
   done
-  ! grep -q 'could not be' "$folder/NOTICES" || fail "$package: $(cat "$folder/NOTICES")"
+  while read -r name; do
+    matched=false
+    for pattern in "${patterns[@]}"; do
+      [[ $name =~ ^($pattern)$ ]] && matched=true
+    done
+    $matched || fail "$package holds the notice $name, of a package it was not expected to hold"
+  done < <(grep '^copyright\.' <<<"$found")
+  for pattern in "$@"; do
+    grep -Eqx "  $pattern" "$folder/NOTICES" ||
+      fail "$package: NOTICES lists no file $pattern: $(cat "$folder/NOTICES")"
+  done
 }
