@@ -105,14 +105,11 @@ this file; the licences that they name are in ${licences_where}.\n")
     execute_process(COMMAND "${DPKG_QUERY_EXECUTABLE}" --show
       "--showformat=\${Version}\\n\${source:Package} \${source:Version}\\n\${Built-Using}"
       ${package} OUTPUT_VARIABLE fields COMMAND_ERROR_IS_FATAL ANY)
-    string(REPLACE "\n" ";" fields "${fields}")
-    list(GET fields 0 version)
-    list(GET fields 1 source)
-    list(LENGTH fields count)
-    set(built_using "")
-    if(count GREATER 2)
-      list(GET fields 2 built_using)
-    endif()
+    # Read as text: cpack's scripts run under old policies, whose lists drop empty items.
+    string(REGEX MATCH "^([^\n]*)\n([^\n]*)\n([^\n]*)$" fields "${fields}")
+    set(version "${CMAKE_MATCH_1}")
+    set(source "${CMAKE_MATCH_2}")
+    set(built_using "${CMAKE_MATCH_3}")
     # A cross library's package is built from the sources that it names as Built-Using.
     if(NOT built_using STREQUAL "")
       string(APPEND source ", built using ${built_using}")
