@@ -8,7 +8,7 @@
 # copyright file names, as common-licenses/<licence>. Sets notices_summary to a line for each
 # package and notices_gathered to TRUE; where the notices cannot be gathered (no dpkg, or a map of
 # another linker's format), to FALSE, with the reason in notices_missing. A file that no package
-# holds stops packing, named.
+# holds, or that changed since the link, stops packing, named.
 function(difference_gather_notices map folder with_licences)
   file(REMOVE_RECURSE "${folder}")
   set(notices_gathered FALSE PARENT_SCOPE)
@@ -53,17 +53,16 @@ function(difference_gather_notices map folder with_licences)
 
   # Each file's packages: dpkg -S prints "package[:architecture][, package...]: path" for each file
   # it knows, by the path that its package gave it, which with a merged /usr may be its real path.
-  set(queries ${files})
+  set(reals "")
   foreach(file IN LISTS files)
     file(REAL_PATH "${file}" real)
-    list(APPEND queries "${real}")
+    list(APPEND reals "${real}")
   endforeach()
-  execute_process(COMMAND "${DPKG_QUERY_EXECUTABLE}" --search ${queries} OUTPUT_VARIABLE owners
-    ERROR_QUIET)
+  execute_process(COMMAND "${DPKG_QUERY_EXECUTABLE}" --search ${files} ${reals}
+    OUTPUT_VARIABLE owners ERROR_QUIET)
   string(REPLACE "\n" ";" owners "${owners}")
   set(packages "")
-  foreach(file IN LISTS files)
-    file(REAL_PATH "${file}" real)
+  foreach(file real IN ZIP_LISTS files reals)
     set(file_owners "")
     foreach(line IN LISTS owners)
       # Apart from the match: if() reads a parenthesised part before the rest.
@@ -121,12 +120,14 @@ this file; the licences that they name are in ${licences_where}.\n")
         "(/usr/share/doc/${name}/copyright)")
     endif()
     file(COPY_FILE "${copyright}" "${folder}/copyright.${name}")
-    file(STRINGS "${copyright}" named REGEX "/usr/share/common-licenses/[A-Za-z0-9]")
-    foreach(line IN LISTS named)
-      string(REGEX MATCHALL "/usr/share/common-licenses/[A-Za-z0-9.+-]*[A-Za-z0-9+]" found
-        "${line}")
-      list(APPEND licences ${found})
-    endforeach()
+    if(with_licences)
+      file(STRINGS "${copyright}" named REGEX "/usr/share/common-licenses/[A-Za-z0-9]")
+      foreach(line IN LISTS named)
+        string(REGEX MATCHALL "/usr/share/common-licenses/[A-Za-z0-9.+-]*[A-Za-z0-9+]" found
+          "${line}")
+        list(APPEND licences ${found})
+      endforeach()
+    endif()
     string(MAKE_C_IDENTIFIER "${package}" key)
     list(JOIN files_of_${key} "\n  " linked)
     string(APPEND notices "\n${name} ${version} (source: ${source}):\n  ${linked}\n")
@@ -135,9 +136,6 @@ this file; the licences that they name are in ${licences_where}.\n")
   list(REMOVE_DUPLICATES licences)
   list(SORT licences)
   foreach(licence IN LISTS licences)
-    if(NOT with_licences)
-      break()
-    endif()
     # Each text once, by its own name: GPL is a link to GPL-3 there, say.
     file(REAL_PATH "${licence}" text)
     cmake_path(GET licence FILENAME name)
