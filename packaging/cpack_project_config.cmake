@@ -1,17 +1,17 @@
 # Read by cpack before it makes each package: chooses what goes into it, and settles what packing
 # would take from the packer's machine, so that a commit packs to the same bytes anywhere, any time.
 
-# A build of several configurations packs the one named, whose facts check its packed program.
-if(CPACK_DIFFERENCE_MULTI_CONFIG AND NOT CPACK_BUILD_CONFIG)
+# The build's values, difference_<name>, of the configuration packed, for this file and for the
+# scripts that cpack runs after packing: a build of several configurations packs the one named.
+if(CPACK_DIFFERENCE_FACTS_DIR MATCHES "[$]<CONFIG>" AND NOT CPACK_BUILD_CONFIG)
   message(FATAL_ERROR "Name the configuration to pack: cpack -C CONFIGURATION")
 endif()
-# The build's values, difference_<name>, of the configuration packed, for this file and for the
-# scripts that cpack runs after packing.
-set(facts_dir "${CPACK_DIFFERENCE_BUILD_DIR}")
-if(CPACK_DIFFERENCE_MULTI_CONFIG)
-  string(APPEND facts_dir "/${CPACK_BUILD_CONFIG}")
-endif()
+string(REPLACE "$<CONFIG>" "${CPACK_BUILD_CONFIG}" facts_dir "${CPACK_DIFFERENCE_FACTS_DIR}")
 include("${facts_dir}/build_facts.cmake" OPTIONAL RESULT_VARIABLE facts_read)
+if(NOT facts_read)
+  message(FATAL_ERROR "The build has no facts of this configuration "
+    "(${facts_dir}/build_facts.cmake): configure it")
+endif()
 
 if(DEFINED CPACK_DIFFERENCE_COMPONENTS_${CPACK_GENERATOR})
   set(CPACK_COMPONENTS_ALL ${CPACK_DIFFERENCE_COMPONENTS_${CPACK_GENERATOR}})
@@ -81,7 +81,7 @@ that the program holds could not be\ngathered when it was packed: ${notices_miss
 endif()
 # A system's package's own copyright file names them too.
 if(CPACK_GENERATOR MATCHES "^(DEB|RPM)$")
-  file(READ "${CPACK_DIFFERENCE_SOURCE_DIR}/doc/copyright" copyright)
+  file(READ "${difference_source_dir}/doc/copyright" copyright)
   if(NOT copyright MATCHES "\nComment: ")
     message(FATAL_ERROR "doc/copyright has no Comment in its header, which names others' code")
   endif()
@@ -113,9 +113,9 @@ endif()
 if(NOT DEFINED ENV{SOURCE_DATE_EPOCH})
   set(epoch ${CPACK_DIFFERENCE_FALLBACK_TIME})
   find_program(GIT_EXECUTABLE git)
-  if(GIT_EXECUTABLE AND EXISTS "${CPACK_DIFFERENCE_SOURCE_DIR}/.git")
+  if(GIT_EXECUTABLE AND EXISTS "${difference_source_dir}/.git")
     execute_process(
-      COMMAND "${GIT_EXECUTABLE}" -C "${CPACK_DIFFERENCE_SOURCE_DIR}" log -1 --format=%ct
+      COMMAND "${GIT_EXECUTABLE}" -C "${difference_source_dir}" log -1 --format=%ct
       OUTPUT_VARIABLE commit_time ERROR_VARIABLE git_error
       OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_STRIP_TRAILING_WHITESPACE)
     if(commit_time MATCHES "^[0-9]+$")
@@ -131,7 +131,7 @@ endif()
 
 # The changelog: the RPM's in its header, the Debian package's a file of debian_changelog, gzipped.
 include("${CMAKE_CURRENT_LIST_DIR}/changelog.cmake")
-set(changes "${CPACK_DIFFERENCE_SOURCE_DIR}/CHANGELOG.md")
+set(changes "${difference_source_dir}/CHANGELOG.md")
 if(CPACK_GENERATOR STREQUAL "RPM")
   # Debian's rpmbuild keeps ~/.rpmdb for a user who is not root, and reads ~/.rpmmacros: a home of
   # the build folder's own keeps packing out of the user's home and what the user set there.

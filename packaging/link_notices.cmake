@@ -38,7 +38,7 @@ function(difference_gather_notices map folder with_licences)
   string(REGEX REPLACE "\\.a\\([^;]*" ".a" archives "${members}")
   string(REGEX REPLACE "(^|;)LOAD " "\\1" objects "${objects}")
   foreach(file IN LISTS archives objects)
-    cmake_path(IS_PREFIX CPACK_DIFFERENCE_BUILD_DIR "${file}" NORMALIZE ours)
+    cmake_path(IS_PREFIX difference_build_dir "${file}" NORMALIZE ours)
     if(NOT ours)
       cmake_path(NORMAL_PATH file)
       list(APPEND files "${file}")
@@ -149,7 +149,7 @@ this file; the licences that they name are in ${licences_where}.\n")
   string(APPEND notices "
 To relink the program with a changed library, as the GNU Lesser General Public
 License asks to allow, build it from the project's source package,
-difference-${CPACK_PACKAGE_VERSION}.tar.gz, which its release holds, with that library.\n")
+${CPACK_DIFFERENCE_SOURCE_PACKAGE}, which its release holds, with that library.\n")
   file(WRITE "${folder}/NOTICES" "${notices}")
   set(notices_summary "${summary}" PARENT_SCOPE)
   set(notices_gathered TRUE PARENT_SCOPE)

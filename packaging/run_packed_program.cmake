@@ -2,20 +2,13 @@
 # of run/program_cases.sh. Nothing unrun is shipped: at the first failure the package and its
 # checksum file are deleted, and packing fails, saying why, so that a hang costs one time limit.
 set(program_cases "${CMAKE_CURRENT_LIST_DIR}/../run/program_cases.sh")
-# The build's facts, as cpack_project_config.cmake read them.
-if(NOT facts_read)
-  string(CONCAT difference_programs_cannot_run "the build has no facts of this configuration "
-    "(${facts_dir}/build_facts.cmake): configure it")
-endif()
+# The build's facts, difference_<name>, are those that cpack_project_config.cmake read.
 set(case_options ${difference_program_case_options})
 # Behind Wine, one server is kept up for all the runs (see run/wine.sh).
 set(keep_server sh "${CMAKE_CURRENT_LIST_DIR}/../run/wine.sh")
-# For this script's own check: a time limit of each run (seconds), and why programs cannot run.
+# For this script's own check: a time limit of each run (seconds).
 if(DEFINED program_time_limit)
   list(APPEND case_options --time-limit=${program_time_limit})
-endif()
-if(DEFINED programs_cannot_run)
-  set(difference_programs_cannot_run "${programs_cannot_run}")
 endif()
 # The archives keep the program in their top folder, a system's packages below their prefix.
 if(CPACK_GENERATOR MATCHES "^(DEB|RPM)$")

@@ -26,15 +26,14 @@ tarball_with() {
 }
 cat >"$scratch/check_packed_program.cmake" <<CMAKE
 include("\${cpack_config}")
-set(CPACK_BUILD_CONFIG "$config")
 # The build's facts, which cpack_project_config.cmake reads for the scripts after packing.
-include("$(cd "$1" && pwd)/build_facts.cmake" RESULT_VARIABLE facts_read)
+include("$(cd "$1" && pwd)/build_facts.cmake")
 set(CPACK_GENERATOR TGZ)
 set(CPACK_PACKAGE_FILES "\${package}")
 set(CPACK_TOPLEVEL_DIRECTORY "\${staged}")
 set(CPACK_OUTPUT_FILE_PREFIX "\${output}")
 if(NOT cannot_run STREQUAL "")
-  set(programs_cannot_run "\${cannot_run}")
+  set(difference_programs_cannot_run "\${cannot_run}")
 endif()
 include("$source_dir/packaging/run_packed_program.cmake")
 CMAKE
