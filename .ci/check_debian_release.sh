@@ -126,6 +126,6 @@ cp --remove-destination --dereference /etc/resolv.conf /etc/hosts "$run_dir/root
 step "in the root, all told"
 setpriv --pdeathsig KILL unshare --mount --propagation private --pid --fork --kill-child \
   bash "$run_dir/root$staged_clone/.ci/debian-release/enter_root.sh" "$run_dir/root" \
-  "$staged_clone" builder 1000 "${readme_commands[@]}" </dev/null 9>&- &
+  "$staged_clone" "${readme_commands[@]}" </dev/null 9>&- &
 entered_pid=$!
 wait "$entered_pid"

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# shellcheck disable=SC2154 # the build's facts: variables that load_build_facts sets
 # Configures for Visual Studio's command line, clang-cl standing in for cl, and checks without
 # Windows that every object of every configuration uses the static C runtime (a link must not mix
 # it with the DLL's); that the program's own have no time stamps (/Brepro) in Release and

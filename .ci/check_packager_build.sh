@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# shellcheck disable=SC2154 # the build's facts: variables that load_build_facts sets
 # Builds SOURCE_PACKAGE, unpacked outside git, as packagers do: its tests must pass, and what it
 # installs must run. MODE is one of:
 # - dh: Debian's dh (build type None) with the minimal debian/ beside this script, into a .deb;
@@ -43,21 +44,20 @@ expect_tests_passed() {
 }
 
 # run_installed PROGRAM BUILD_DIR: PROGRAM, run as the build runs programs, prints the build's line.
-run_installed() {
-  local output expected
-  output=$(load_build_facts "$2" && sh "$run_on_target" "$1") || fail "$1 fails"
-  expected=$(build_fact "$2" expected_output)
-  [[ $output == "$expected" ]] || fail "$1 printed [$output], not [$expected]"
+run_installed() (
+  load_build_facts "$2"
+  output=$(sh "$run_on_target" "$1") || fail "$1 fails"
+  [[ $output == "$expected_output" ]] || fail "$1 printed [$output], not [$expected_output]"
   echo "$1 prints $output"
-}
+)
 
 # dh_build [ARCHITECTURE]: builds with dpkg-buildpackage, runs the .deb's program; sets build_dir.
 dh_build() {
-  local architecture_option=() architecture deb maintainer
+  local architecture_option=() architecture deb maintainer control
   architecture=${1:-$(dpkg --print-architecture)}
   [[ -z ${1-} ]] || architecture_option=(--host-arch "$1")
-  maintainer=$(build_fact "$(dirname "$source_package")" maintainer) || maintainer=""
-  [[ -n $maintainer ]] || fail "no build's facts beside $source_package name the maintainer"
+  maintainer=$(build_fact "$(dirname "$source_package")" maintainer)
+  [[ -n $maintainer ]] || fail "the build's facts beside $source_package name no maintainer"
   cp -r "$ci/debian-source-build/debian" "$source_tree/"
   control=$(<"$source_tree/debian/control")
   printf '%s\n' "${control//@maintainer@/"$maintainer"}" >"$source_tree/debian/control"

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# shellcheck disable=SC2154 # the build's facts: variables that load_build_facts sets
 # Checks that release/make_release.sh makes the release folder RELEASE_DIR again to the same bytes,
 # every file, from a fresh clone of the commit at a longer path with spaces and non-ASCII letters,
 # later, in another time zone, under faketime and umask 077 (the release packs with 022 anyway).

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# shellcheck disable=SC2154 # the build's facts: variables that load_build_facts sets
 # Checks the source package that the release build makes in a clone: its checksum file; exactly
 # what a fresh clone holds (less .git), under one top folder named for the version, root's, with
 # git's modes and the time stamp TIME; the same bytes from another clone; and, unpacked, a tree

@@ -55,17 +55,11 @@ release_dir=${1:-build/release-$version}
 release_dir=${release_dir%/}
 check_release_folder "$release_dir"
 check_folders_swap "$release_dir"
-# Each workflow runs in a process group of its own, stopped whole if this script ends first.
+# Each workflow runs in a process group of its own, stopped whole (-PID) if this script ends
+# first. What a failed or stopped run left beside the release goes too.
 pids=()
-stop_workflows() {
-  local pid
-  for pid in "${pids[@]}"; do
-    kill -- "-$pid" 2>/dev/null || true
-  done
-}
-# What a failed or stopped run left beside the release goes too.
 rm -rf "$release_dir.incoming"
-trap 'stop_workflows; rm -rf "$release_dir.incoming"' EXIT
+trap 'kill -- "${pids[@]/#/-}" 2>/dev/null || true; rm -rf "$release_dir.incoming"' EXIT
 
 # The *package workflows, each packing its build (package: release, linux-<m>-package: ...-release).
 list=$(cmake --list-presets=workflow 2>&1) || fail "the presets cannot be read: $list"

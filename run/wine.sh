@@ -22,23 +22,23 @@ wine=$1
 wineserver=$2
 case $action in
   start)
+    # The server keeps the files it starts with, so none may be a pipe that a caller reads to its
+    # end, nor a lock of the caller's (the release's): none past the standard three go on.
+    exec 3>&- 4>&- 5>&- 6>&- 7>&- 8>&- 9>&-
     if [ ! -d "$wine_home/prefix" ]; then
-      "$wine" wineboot --init 3>&- 4>&- 5>&- 6>&- 7>&- 8>&- 9>&- || exit 1
+      "$wine" wineboot --init || exit 1
       # The server that set the prefix up ends with it.
       "$wineserver" --wait || exit 1
     fi
-    # Until told to end, or a minute after its last client. It keeps the files it starts with, so
-    # none may be a pipe that a caller reads to its end, nor a lock of the caller's (the release's).
+    # Until told to end, or a minute after its last client.
     log=$wine_home/wineserver.log
-    "$wineserver" --persistent=60 </dev/null >/dev/null 2>"$log" \
-      3>&- 4>&- 5>&- 6>&- 7>&- 8>&- 9>&-
+    "$wineserver" --persistent=60 </dev/null >/dev/null 2>"$log"
     status=$?
     case $status in
       0)
         # Wine's services start with the server's first program and live as long as the server:
         # started now, they hold /dev/null, not the streams of a program that a caller reads.
-        "$wine" cmd /c exit </dev/null >/dev/null 2>&1 \
-          3>&- 4>&- 5>&- 6>&- 7>&- 8>&- 9>&- ||
+        "$wine" cmd /c exit </dev/null >/dev/null 2>&1 ||
           { echo "Wine's services do not start" >&2 && exit 1; }
         echo started
         ;;

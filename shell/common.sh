@@ -1,5 +1,6 @@
-# Sourced by every shell script of the project: how they report a failure, name a missing tool,
-# probe for user namespaces and read a build's facts.
+# Sourced by the project's shell scripts (all but run/wine.sh and .ci/check_package_time.sh, which
+# need none of it): how they report a failure, name a missing tool, probe for user namespaces and
+# read a build's facts.
 # shellcheck shell=sh
 
 # fail MESSAGE...: ends the script with "FAIL (CHECK): MESSAGE" on standard error, fail_label in
@@ -21,8 +22,8 @@ user_namespaces_refused() {
   ! refusal=$(unshare --map-root-user --mount true 2>&1)
 }
 
-# load_build_facts FOLDER: reads the facts (facts/build_facts.cmake) of a build's folder, or of
-# one configuration's where it has several.
+# load_build_facts FOLDER: reads the facts (build_facts.sh, which facts/build_facts.cmake writes)
+# of a build's folder, or of one configuration's where it has several.
 load_build_facts() {
   [ -f "$1/build_facts.sh" ] || fail "$1 holds no build's facts (build_facts.sh): no configured" \
     "build folder, or one of several configurations, whose facts are in its folder of each"

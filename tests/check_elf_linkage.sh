@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# shellcheck disable=SC2154 # the build's facts: variables that load_build_facts sets
 # Checks how an ELF executable of a build is put together, as built or as packages ship it:
 # - --linkage=dynamic: it loads nothing at run time but the C library, and carries the hardening of
 #   Debian's own programs: position independent, relocations read-only and all bound at start-up;

@@ -1,4 +1,5 @@
 #!/bin/sh
+# shellcheck disable=SC2154 # the build's facts: variables that load_build_facts sets
 # Installs a configuration of a build into a fresh prefix and checks that its program landed where
 # the test is told, as built, with the documents that it is told of, and nothing else.
 #

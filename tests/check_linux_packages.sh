@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# shellcheck disable=SC2154 # the build's facts: variables that load_build_facts sets
 # Checks the Linux packages that cpack made from a build folder, those that its machine gets: their
 # checksum files; a tarball with one top folder named for the project's version and machine, in
 # the install layout, with the portable program and the notices of the code of others in it, as

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# shellcheck disable=SC2154 # the build's facts: variables that load_build_facts sets
 # Packs a build folder on a PATH that lacks one of the tools that make a package, and checks that
 # cpack stops before it makes anything, with one message that names the missing tool and the
 # Debian package that brings it: a machine without dpkg (an RPM system), or without dpkg-dev, or

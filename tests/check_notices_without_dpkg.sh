@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# shellcheck disable=SC2154 # the build's facts: variables that load_build_facts sets
 # Packs the tarball of a build folder on a PATH without dpkg-query, as on a machine without dpkg
 # (an RPM system), and checks that cpack packs it all the same, with a warning that the notices
 # of others' code in its program could not be gathered, and that the tarball's NOTICES says so in

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# shellcheck disable=SC2154 # the build's facts: variables that load_build_facts sets
 # Checks how the built Windows executable is put together: a 64-bit console image with address
 # randomisation and no-execute data, importing only DLLs that every Windows has, carrying exactly
 # one manifest that asks for the invoker's rights, and whose entry really calls the subtraction

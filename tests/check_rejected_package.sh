@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# shellcheck disable=SC2154 # the build's facts: variables that load_build_facts sets
 # Runs cpack's check of a packed program (packaging/run_packed_program.cmake, with the build's
 # CPack settings) on tarballs that must not be kept, and checks that each is deleted, both where
 # cpack made it and where cpack copies it to, with the checksum file there, and that the check

@@ -1,4 +1,5 @@
 #!/bin/sh
+# shellcheck disable=SC2154 # the build's facts: variables that load_build_facts sets
 # Counts with callgrind the instructions the program executes from start to exit and compares them
 # with a C program of the same shape built by the same compiler: the program is to cost no more
 # than the C runtime's own floor, within a small margin. Both have to run as they should, printing

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# shellcheck disable=SC2154 # the build's facts: variables that load_build_facts sets
 # Checks the Windows zip that cpack made from a build folder: its checksum file, one top folder
 # named for the project's version with the program, README.txt and the notices of the code of
 # others in the program, as its link map records it, side by side, a README.txt

@@ -1,17 +1,18 @@
 #!/usr/bin/env bash
-# Run as root in the system that enter_root.sh entered: adds USER_NAME, with password-less sudo,
-# moves the clone into its home at a path with spaces and non-ASCII letters, and as that user, with
-# umask 002, runs README.md's and BUILDING.md's prerequisite lines (skipping, and naming, those the
-# mirror answers 404 for), the build line and each COMMAND, which write only build and temp folders.
-# usage: follow_readme.sh STAGED_CLONE USER_NAME PREFERRED_UID COMMAND...
+# Run as root in the system that enter_root.sh entered: adds a user, builder (uid 1000 where it is
+# free, as a first user's), with password-less sudo, moves the clone into its home at a path with
+# spaces and non-ASCII letters, and as that user, with umask 002, runs README.md's and BUILDING.md's
+# prerequisite lines (skipping, and naming, those the mirror answers 404 for), the build line and
+# each COMMAND, which write only build and temp folders.
+# usage: follow_readme.sh STAGED_CLONE COMMAND...
 set -euo pipefail
 # Read now: the clone moves into the user's home below.
 # shellcheck source=../lib.sh
 . "$(dirname "$0")/../lib.sh"
 staged_clone=$1
-user_name=$2
-preferred_uid=$3
-shift 3
+shift
+user_name=builder
+preferred_uid=1000
 trap 'finish_step $?' EXIT
 
 # run_as_user LINE: bash runs LINE as the user in the clone, umask 002, with a login's environment.
