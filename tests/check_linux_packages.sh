@@ -104,6 +104,9 @@ $(diff "$own" "$2")"
 # portable program the library), and GCC's runtime, natively or from Debian's cross packages.
 linux_notices=('copyright\.libc6-dev(-[a-z0-9]+-cross)?'
   'copyright\.libgcc-[0-9]+-dev(-[a-z0-9]+-cross)?')
+# The licences that their copyright files name, on Debian 12, 13 and unstable alike (13's C
+# library names LGPL-2 too, unstable's GCC Apache-2.0), which a tarball and an RPM carry.
+linux_licences=('common-licenses/'{Artistic,'GFDL-1\.2',GPL-2,GPL-3,'LGPL-2\.1',LGPL-3})
 
 # rpm_query RPM ARGUMENT...: rpm --query of the package RPM of the package folder, with a home of
 # the check's own, so that rpm neither reads nor writes the user's.
@@ -137,7 +140,7 @@ check_tarball() {
   tar -xzf "$package_dir/$tarball" -C "$unpacked" || fail "cannot unpack $tarball"
   # The C library is in the portable program, and its licence with it.
   check_notices "$tarball" "$unpacked/$top/share/doc/difference" "$portable_program.map" \
-    "${linux_notices[@]}" 'common-licenses/LGPL-2\.1' -- '/.*/libc\.a' '/.*/r?crt1\.o'
+    "${linux_notices[@]}" "${linux_licences[@]}" -- '/.*/libc\.a' '/.*/r?crt1\.o'
   check_program "$unpacked/$top/bin/difference" --linkage="$portable_linkage"
   expect_same "$tarball" "$unpacked/$top/share/man/man1/difference.1.gz" "$manual_page"
   expect_same "$tarball" "$unpacked/$top/share/doc/difference/README.md" "$source_dir/README.md"
@@ -268,7 +271,7 @@ LIST
   expect_same "$rpm" "$root/usr/share/man/man1/difference.1.gz" "$manual_page"
   expect_copyright "$rpm" "$root/usr/share/doc/difference/copyright" "$notices"
   check_notices "$rpm" "$root/usr/share/doc/difference" "$program.map" "${linux_notices[@]}" \
-    'common-licenses/LGPL-2\.1' -- '/.*/Scrt1\.o'
+    "${linux_licences[@]}" -- '/.*/Scrt1\.o'
   HOME=$scratch "${as_root[@]}" rpm --root "$root" --erase --nodeps difference ||
     fail "$rpm does not erase"
   [[ $(root_state "$root") == "$before" ]] || fail "erasing $rpm leaves the root changed:

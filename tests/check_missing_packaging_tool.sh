@@ -37,8 +37,7 @@ for case in "${cases[@]}"; do
     fail "cpack -G $generator packs without $missing"
   fi
   expected="$missing not found, which makes the $generator package: install Debian's $debian_package"
-  # CMake wraps its messages' lines.
-  grep -qF "$expected" <<<"$(tr -s ' \n' '  ' <"$scratch/log")" ||
+  grep -qF "$expected" <<<"$(unwrapped "$scratch/log")" ||
     fail "cpack -G $generator without $missing does not say [$expected]: $(cat "$scratch/log")"
   made=$(find "$out" -maxdepth 1 -type f)
   [[ -z $made ]] || fail "cpack -G $generator without $missing left files: $made"

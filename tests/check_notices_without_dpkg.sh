@@ -27,8 +27,7 @@ PATH=$scratch/bin "$cpack" --config "$build_dir/CPackConfig.cmake" ${config:+-C 
   fail "cpack -G TGZ fails without dpkg-query: $(cat "$scratch/log")"
 reason="dpkg-query not found, which names the package of each file"
 expected="The notices of others' code in the program cannot be gathered: $reason."
-# CMake wraps its messages' lines.
-grep -qF "$expected" <<<"$(tr -s ' \n' '  ' <"$scratch/log")" ||
+grep -qF "$expected" <<<"$(unwrapped "$scratch/log")" ||
   fail "cpack -G TGZ without dpkg-query does not warn [$expected]: $(cat "$scratch/log")"
 top=difference-$version-linux-$machine
 notices=$(tar -xzOf "$scratch/out/$top.tar.gz" "$top/share/doc/difference/NOTICES") ||

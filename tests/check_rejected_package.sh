@@ -76,7 +76,7 @@ for case in "${cases[@]}"; do
     -D "staged=$staged" -D "output=$output" -D "cannot_run=$cannot_run" \
     -D program_time_limit=$time_limit -P "$scratch/check_packed_program.cmake" >"$scratch/log" 2>&1
   status=$?
-  message=$(tr -s ' \n' '  ' <"$scratch/log")
+  message=$(unwrapped "$scratch/log")
   if [[ $expected == kept ]]; then
     ((status == 0)) || fail "the check fails: $message"
     [[ -f $staged/$name && -f $output/$name.sha256 ]] || fail "the package is gone"

@@ -31,9 +31,12 @@ entries=$(unzip -Z1 "$package_dir/$zip" | LC_ALL=C sort)
 
 make_scratch
 unzip -q "$package_dir/$zip" -d "$scratch" || fail "cannot unpack $zip"
-# MinGW-w64's runtime is in the program, and its notices with it.
+# MinGW-w64's runtime is in the program, and its notices with it: the licences that their
+# copyright files name, on Debian 12, 13 and unstable alike.
 check_notices "$zip" "$scratch/$top" "$program.map" 'copyright\.mingw-w64-x86-64-dev' \
-  'copyright\.gcc-mingw-w64-x86-64-[a-z-]+' -- '/.*/libmingwex\.a' '/.*/crt2u?\.o'
+  'copyright\.gcc-mingw-w64-x86-64-[a-z-]+' \
+  'common-licenses/'{Artistic,'GFDL-1\.2',GPL-2,GPL-3,LGPL-2,'LGPL-2\.1',LGPL-3} \
+  -- '/.*/libmingwex\.a' '/.*/crt2u?\.o'
 program=$scratch/$top/difference.exe
 
 bash "$tests/check_pe_image.sh" "$facts_dir" "$program" --stripped || exit 1
