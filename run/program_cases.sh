@@ -117,9 +117,12 @@ case $check_name in
     # Long, yet inside the 32767 characters that Windows allows a whole command line.
     long=$(printf '%030000d' 0)
     for argument in '' '--help' '-' '-1' 'x y' "$(printf '\377\376\200')" "$long"; do
+      # A failure names the argument, by its length and its start.
+      command_line="$* [an argument of ${#argument} characters: $(printf '%.12s' "$argument")]"
       run "$@" "$argument" >"$scratch/out" 2>"$scratch/err"
       expect_success $?
     done
+    command_line="$* --version 12 20 --"
     run "$@" --version 12 20 -- >"$scratch/out" 2>"$scratch/err"
     expect_success $?
     ;;
