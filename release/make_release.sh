@@ -19,14 +19,11 @@ changed=$(git status --porcelain 2>&1) || refuse "git cannot read $PWD: $changed
 [[ -z $changed ]] ||
   refuse "uncommitted changes: $(cut -c4- <<<"$changed" | tr '\n' ' ')(commit or stash them)"
 
-for tool in cmake=cmake lintian=lintian rpmlint=rpmlint sha256sum=coreutils python3=python3; do
+for tool in cmake=cmake lintian=lintian rpmlint=rpmlint sha256sum=coreutils python3=python3 \
+  setsid=util-linux setpriv=util-linux; do
   fail_label="release refused" need "${tool%=*}" "${tool#*=}" "the release needs"
 done
-as_root=()
-if (($(id -u) != 0)); then
-  fail_label="release refused" need fakeroot fakeroot "packs as root"
-  as_root=(fakeroot)
-fi
+(($(id -u) == 0)) || fail_label="release refused" need fakeroot fakeroot "packs as root"
 
 logs=build/logs/release
 rm -rf "$logs"
@@ -55,75 +52,23 @@ release_dir=${1:-build/release-$version}
 release_dir=${release_dir%/}
 check_release_folder "$release_dir"
 check_folders_swap "$release_dir"
-# Each workflow runs in a process group of its own, stopped whole (-PID) if this script ends
-# first. What a failed or stopped run left beside the release goes too.
-pids=()
+# Each workflow is a job tied to this run (shell/jobs.sh), ended with it however it ends. What a
+# failed or stopped run left beside the release goes too.
+# shellcheck source=../shell/jobs.sh
+. shell/jobs.sh
 rm -rf "$release_dir.incoming"
-trap 'kill -- "${pids[@]/#/-}" 2>/dev/null || true; rm -rf "$release_dir.incoming"' EXIT
+trap 'stop_jobs; rm -rf "$release_dir.incoming"' EXIT
 
 # The *package workflows, each packing its build (package: release, linux-<m>-package: ...-release).
 list=$(cmake --list-presets=workflow 2>&1) || fail "the presets cannot be read: $list"
 mapfile -t workflows < <(sed -n 's/^ *"\([^"]*package\)".*/\1/p' <<<"$list")
 ((${#workflows[@]})) || fail "the presets have no package workflows"
 
-# make_and_check WORKFLOW: builds and packs one workflow's packages afresh, and checks each.
-make_and_check() {
-  local preset=${1%package}release build_dir=build/${1%package}release package_dir=build/$1
-  local generators package report tags
-  cmake --preset "$preset" && cmake --build --preset "$preset" || return 1
-  rm -rf "$package_dir"
-  (umask 022 && "${as_root[@]}" cpack --preset "$1") || return 1
-  generators=$(build_fact "$build_dir" package_generators)
-  if [[ $generators == ZIP ]]; then
-    bash tests/check_windows_package.sh "$build_dir" "$package_dir" || return 1
-  else
-    bash tests/check_linux_packages.sh "$build_dir" "$package_dir" "$time" || return 1
-  fi
-  for package in "$package_dir"/*.deb; do
-    [[ -e $package ]] || continue
-    if ! report=$(lintian --pedantic --display-info --display-experimental \
-        --fail-on error,warning,info,pedantic "$package" 2>&1) || grep -E '^[A-Z]: ' <<<"$report"
-    then
-      echo "lintian reports on $package: $report"
-      return 1
-    fi
-    echo "$package: no lintian tags"
-  done
-  # rpmlint's tags that only the owner's choice of a licence can mend, shown and accepted.
-  for package in "$package_dir"/*.rpm; do
-    [[ -e $package ]] || continue
-    report=$(rpmlint --config packaging/rpmlint.toml "$package" 2>&1) || true
-    tags=$(grep -E '^[^ ]+: [EW]: ' <<<"$report" || true)
-    if ! grep -q ' packages and 0 specfiles checked;' <<<"$report" ||
-      grep -Ev ': W: invalid-license none$' <<<"$tags" | grep -q .; then
-      echo "rpmlint reports on $package: $report"
-      return 1
-    fi
-    if [[ -n $tags ]]; then
-      echo "$package: rpmlint finds only what waits for the owner's licence: ${tags#* }"
-    else
-      echo "$package: rpmlint finds nothing"
-    fi
-  done
-}
-
-# The workflows at once, logged, each in a process group of its own (set -m), not on the terminal.
-set -m
 for workflow in "${workflows[@]}"; do
-  make_and_check "$workflow" </dev/null >"$logs/$workflow.log" 2>&1 &
-  pids+=($!)
+  start_job "$workflow" "$logs/$workflow.log" bash release/make_and_check.sh "$workflow" "$time"
 done
-set +m
-failed=()
-for index in "${!pids[@]}"; do
-  if ! wait "${pids[$index]}"; then
-    failed+=("${workflows[$index]}")
-    echo "-- ${workflows[$index]} failed (log: $logs/${workflows[$index]}.log):" >&2
-    tail -n 40 "$logs/${workflows[$index]}.log" >&2
-  fi
-done
-pids=()
-((${#failed[@]} == 0)) || fail "the packages of ${failed[*]} are not made or do not pass their checks"
+wait_for_jobs 0 ||
+  fail "the packages of ${failed_jobs[*]} are not made or do not pass their checks"
 cmake --build --preset release --target package_source >"$logs/source.log" 2>&1 ||
   fail "the source package is not made: $(tail -n 20 "$logs/source.log")"
 

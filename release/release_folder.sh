@@ -14,18 +14,54 @@ refuse() {
 release_lock=build/release.lock
 
 # hold_release_lock: takes the lock while this shell or anything it started lives, or refuses,
-# naming its holder. The kernel drops it with its last holder: a killed run's file blocks no one.
+# naming a process that holds it and what it runs. The kernel drops it with its last holder: the
+# file that a killed run leaves blocks no one.
 hold_release_lock() {
-  local holder
+  local recorded pid
   mkdir -p "${release_lock%/*}"
   # Not truncated, so that the holder's line stays for the refused to read.
   exec 9<>"$release_lock"
   if ! flock --nonblock 9; then
-    holder=$(head -n 1 "$release_lock")
-    refuse "another release run is at work in this checkout (${holder:-just starting})," \
+    # Closed, so that none of this shell's own processes is taken for a holder.
+    exec 9>&-
+    recorded=$(head -n 1 "$release_lock")
+    pid=${recorded#pid }
+    pid=${pid%%,*}
+    # The run that wrote the line, if it lives; else whatever of it still holds the lock.
+    if [[ ! $pid =~ ^[0-9]+$ ]] || ! process_holds_lock "$pid"; then
+      pid=$(working_lock_holder)
+      [[ -z $pid ]] || recorded="pid $pid, left by a run that wrote [$recorded]"
+    fi
+    [[ -z $pid ]] ||
+      recorded="$recorded: $(tr '\0' ' ' <"/proc/$pid/cmdline" 2>/dev/null | sed 's/ $//')"
+    refuse "another release run is at work in this checkout (${recorded:-just starting})," \
       "holding $release_lock: wait for it, or stop it"
   fi
   printf 'pid %s, since %s\n' "$$" "$(date -u '+%Y-%m-%d %H:%M:%S UTC')" >"$release_lock"
+}
+
+# process_holds_lock PID: whether the process PID has the lock file open.
+process_holds_lock() {
+  local descriptor lock
+  lock=$(realpath "$release_lock")
+  for descriptor in /proc/"$1"/fd/*; do
+    [[ $(readlink "$descriptor" 2>/dev/null) == "$lock" ]] && return 0
+  done
+  return 1
+}
+
+# working_lock_holder: a process of this user's that holds the lock file open, if any, and none of
+# whose children does: of what a run left, one at work, not a shell that waits for it.
+working_lock_holder() {
+  local pid parent holders=() parents=" "
+  while read -r pid parent; do
+    process_holds_lock "$pid" || continue
+    holders+=("$pid")
+    parents+="$parent "
+  done < <(ps -u "$(id -u)" -o pid=,ppid=)
+  for pid in "${holders[@]}"; do
+    [[ $parents == *" $pid "* ]] || { echo "$pid" && return 0; }
+  done
 }
 
 # release_files FOLDER: the names that the folder's SHA256SUMS lists, and SHA256SUMS.

@@ -2,9 +2,15 @@
 # Checks that a release run never loses a release, on small releases made for the test, in the
 # case CASE:
 # - one_run_at_a_time: a second run of release/make_release.sh in a checkout where one is at work
-#   is refused at once, in one line naming the first, having made nothing but the lock; once the
-#   first is killed outright, the lock file that it leaves blocks no one (the runs are copies of
-#   the script, whose git is a stand-in that holds the first run where it reads the tree);
+#   is refused at once, in one line naming the first and what it runs, having made nothing but the
+#   lock; once the first is killed alone, a run is refused naming what the first left holding the
+#   lock, and once that ends, the lock file left blocks no one (the runs are copies of the script,
+#   whose git is a stand-in that holds the first run where it reads the tree);
+# - ended_runs_leave_nothing: a run ended while its workflows run, in each way that a run ends
+#   (INT, TERM or HUP to its process group, KILL of the group, KILL of its first process alone),
+#   leaves no process of its own within 5 s, nothing beside the earlier release, which it keeps,
+#   and no lock that refuses the next run (the runs are copies of the script, whose cmake is a
+#   stand-in whose builds wait, with a compiler of their own, until they are killed);
 # - replaced_whole: a release made again takes the earlier one's place whole: a reader never finds
 #   the folder missing or other than one release that checks, even as runs are killed at every
 #   stage; a run whose file cannot be read fails and leaves the earlier release as it was;
@@ -78,12 +84,15 @@ case ${1-} in
     mkdir -p "$checkout/stand-ins"
     cp -R "$tests/../release" "$tests/../shell" "$checkout/"
     # Holds a run in `git status` for as long as hold_file is there, and lets any other run go on
-    # to its refusal of a tree that git cannot read.
+    # to its refusal of a tree that git cannot read. It waits on a pipe that nothing writes to, so
+    # that it starts no process that could be taken for the one at work.
+    mkfifo "$scratch/silent"
     cat >"$checkout/stand-ins/git" <<'GIT'
-#!/bin/sh
-if [ -n "${hold_file-}" ]; then
-  echo "held" >"$hold_file.reached"
-  while [ -e "$hold_file" ]; do sleep 0.1; done
+#!/bin/bash
+if [[ -n ${hold_file-} ]]; then
+  echo "$$" >"$hold_file.reached"
+  exec 5<>"$silent"
+  while [[ -e $hold_file ]]; do read -r -t 0.1 -u 5 _; done
 fi
 echo "the stand-in of git" >&2
 exit 1
@@ -95,7 +104,7 @@ GIT
     }
     touch "$scratch/hold"
     # The first run leads a process group of its own, so that it can be killed with its git.
-    PATH=$checkout/stand-ins:$PATH hold_file=$scratch/hold setsid \
+    PATH=$checkout/stand-ins:$PATH hold_file=$scratch/hold silent=$scratch/silent setsid \
       bash "$checkout/release/make_release.sh" >"$scratch/first.out" 2>&1 &
     first=$!
     for _ in $(seq 100); do
@@ -111,21 +120,142 @@ GIT
     ((SECONDS - started <= 5)) || fail "the second run took $((SECONDS - started)) s to refuse"
     [[ $(wc -l <"$scratch/second.err") == 1 && ! -s $scratch/second.out ]] ||
       fail "it says more than one line: $(cat "$scratch/second.out" "$scratch/second.err")"
-    grep -q "^release refused: another release run is at work in this checkout (pid $first, since " \
-      "$scratch/second.err" || fail "it does not name the first run: $(cat "$scratch/second.err")"
+    named="^release refused: another release run is at work in this checkout (pid $first, since"
+    grep -q "$named .* UTC: bash $checkout/release/make_release.sh), " "$scratch/second.err" ||
+      fail "it does not name the first run: $(cat "$scratch/second.err")"
     made=$(cd "$checkout" && find build -mindepth 1)
     [[ $made == build/release.lock ]] || fail "it made more than the lock: $made"
     echo "refused: $(cat "$scratch/second.err")"
 
-    check_name="a lock left by a killed run"
-    kill -KILL -- "-$first"
+    check_name="a lock held by what a killed run left"
+    # Killed alone, the run leaves its git, which holds the lock and is named in the refusal.
+    kill -KILL "$first"
     wait "$first" 2>/dev/null
+    git_pid=$(<"$scratch/hold.reached")
+    run_release >"$scratch/third.out" 2>&1 && fail "the third run passed"
+    named="^release refused: another release run is at work in this checkout (pid $git_pid, left by"
+    named+=" a run that wrote \[pid $first, since [^]]*\]: /bin/bash $checkout/stand-ins/git status"
+    grep -q "$named" "$scratch/third.out" ||
+      fail "it does not name the git left running: $(cat "$scratch/third.out")"
+    echo "refused: $(cat "$scratch/third.out")"
+
+    check_name="a lock left by a killed run"
     rm -f "$scratch/hold"
+    for _ in $(seq 50); do
+      [[ -e /proc/$git_pid ]] || break
+      sleep 0.1
+    done
     [[ -s $checkout/build/release.lock ]] || fail "the killed run left no lock file"
-    run_release >"$scratch/third.out" 2>&1 && fail "the stand-in git let the run pass"
-    grep -q '^release refused: git cannot read .*the stand-in of git' "$scratch/third.out" ||
-      fail "the run did not get past the lock: $(cat "$scratch/third.out")"
-    echo "after a killed run: $(tail -n 1 "$scratch/third.out")"
+    run_release >"$scratch/fourth.out" 2>&1 && fail "the stand-in git let the run pass"
+    grep -q '^release refused: git cannot read .*the stand-in of git' "$scratch/fourth.out" ||
+      fail "the run did not get past the lock: $(cat "$scratch/fourth.out")"
+    echo "after a killed run: $(tail -n 1 "$scratch/fourth.out")"
+    ;;
+
+  ended_runs_leave_nothing)
+    checkout=$scratch/checkout
+    mkdir -p "$checkout/stand-ins"
+    cp -R "$tests/../release" "$tests/../shell" "$checkout/"
+    cat >"$checkout/stand-ins/git" <<'GIT'
+#!/bin/sh
+case $1 in
+  log) echo 1767225600 ;;
+  tag) echo v1.0.0 ;;
+esac
+GIT
+    # Configures, lists two package workflows, writes the notes, and builds until killed, noting
+    # each build's process and its compiler's in started_file; with fail_file there, configures
+    # nothing.
+    cat >"$checkout/stand-ins/cmake" <<'CMAKE'
+#!/bin/bash
+case $1 in
+  --preset)
+    [[ ! -e $fail_file ]] || { echo "the stand-in configures nothing" >&2; exit 1; }
+    mkdir -p "build/$2" && echo "version=1.0.0" >"build/$2/build_facts.sh"
+    ;;
+  --list-presets=workflow) printf '  "%s"\n' first-package second-package ;;
+  -D) for argument; do [[ $argument != notes=* ]] || echo "notes" >"${argument#notes=}"; done ;;
+  --build)
+    sleep 600 &
+    echo "$$ $!" >>"$started_file"
+    wait
+    ;;
+esac
+CMAKE
+    for tool in lintian rpmlint; do
+      printf '#!/bin/sh\nexit 1\n' >"$checkout/stand-ins/$tool"
+    done
+    chmod +x "$checkout/stand-ins/"*
+    export fail_file=$scratch/fail started_file=$scratch/started
+    # Bounded, so that a run that waits for anything fails instead of holding up the tests.
+    next_run() {
+      PATH=$checkout/stand-ins:$PATH timeout 60 bash "$checkout/release/make_release.sh"
+    }
+    # The processes that hold the checkout's lock open, which ps cannot tell from others.
+    lock_holders() {
+      local descriptor
+      for descriptor in /proc/[0-9]*/fd/*; do
+        [[ $(readlink "$descriptor" 2>/dev/null) != "$checkout/build/release.lock" ]] ||
+          echo "${descriptor#/proc/}" | cut -d/ -f1
+      done | sort -u
+    }
+    earlier=$checkout/build/release-1.0.0
+    mkdir -p "$earlier" && : >"$earlier/SHA256SUMS"
+    # A table: the way the run is ended, and the signal with which it ends.
+    while read -r way signal; do
+      check_name=$way
+      rm -f "$started_file" "$fail_file"
+      # The first process leads a process group of its own, as a run started from a terminal does.
+      (cd "$checkout" && PATH=$checkout/stand-ins:$PATH exec setsid bash release/make_release.sh) \
+        >"$scratch/run.out" 2>&1 &
+      first=$!
+      for _ in $(seq 200); do
+        [[ -f $started_file && $(wc -l <"$started_file") == 2 ]] && break
+        sleep 0.1
+      done
+      [[ -f $started_file && $(wc -l <"$started_file") == 2 ]] ||
+        fail "the run never had its two workflows building: $(cat "$scratch/run.out")"
+      # What ran before the end: the run, its workflows' builds and their compilers.
+      read -ra processes < <(echo "$first" "$(tr '\n' ' ' <"$started_file")")
+      mkdir "$earlier.incoming"
+      if [[ $way == kill_first_alone ]]; then
+        kill -KILL "$first"
+      else
+        kill -s "$signal" -- "-$first"
+      fi
+      wait "$first" 2>/dev/null
+      tenths=0
+      while ((tenths < 50)); do
+        # Dead ones that nothing has reaped yet (<defunct>) are gone all the same.
+        left=$(ps -o pid=,stat=,args= -p "$(IFS=, && echo "${processes[*]}")" |
+          grep -v '^ *[0-9]* Z')
+        [[ -n $left || -n $(lock_holders) ]] || break
+        sleep 0.1
+        tenths=$((tenths + 1))
+      done
+      [[ -z $left ]] || fail "left running after 5 s: $left"
+      holding=$(lock_holders)
+      [[ -z $holding ]] || fail "the lock is still held after 5 s by: $(ps -o pid=,args= -p \
+        "$(tr '\n' , <<<"$holding")")"
+      [[ -f $earlier/SHA256SUMS && ! -s $earlier/SHA256SUMS ]] ||
+        fail "the earlier release is not kept: $(ls -A "$earlier")"
+      # Only a trap clears what the run left: KILL leaves it for the next run that gets so far.
+      [[ $signal == KILL || ! -e $earlier.incoming ]] || fail "$earlier.incoming is left behind"
+
+      touch "$fail_file"
+      next_run >"$scratch/next.out" 2>&1 && fail "the stand-in cmake let the next run pass"
+      grep -q '^release failed: cannot configure the release preset' "$scratch/next.out" ||
+        fail "the next run did not get past the lock: $(cat "$scratch/next.out")"
+      rm -rf "$earlier.incoming"
+      echo "$way: nothing left after $((tenths / 10)).$((tenths % 10)) s or less;" \
+        "the next run: $(tail -n 1 "$scratch/next.out")"
+    done <<'WAYS'
+interrupted INT
+terminated TERM
+hung_up HUP
+group_killed KILL
+kill_first_alone KILL
+WAYS
     ;;
 
   replaced_whole)

@@ -18,14 +18,9 @@ if $pack; then
   rm -rf "$package_dir"
   mkdir -p "$package_dir"
   log=$package_dir.log
-  as_root=()
-  if (($(id -u) != 0)); then
-    need fakeroot fakeroot "packs as root"
-    as_root=(fakeroot)
-  fi
   # shellcheck disable=SC2154 # cpack, build_dir and config are facts that load_build_facts read
-  (umask 022 && "${as_root[@]}" "$cpack" --config "$build_dir/CPackConfig.cmake" \
-    ${config:+-C "$config"} -B "$package_dir") >"$log" 2>&1 || fail "cpack failed: $(cat "$log")"
+  as_packer "$cpack" --config "$build_dir/CPackConfig.cmake" ${config:+-C "$config"} \
+    -B "$package_dir" >"$log" 2>&1 || fail "cpack failed: $(cat "$log")"
 fi
 
 # expect_package FILE: the package FILE is in the package folder, and its FILE.sha256 beside it
