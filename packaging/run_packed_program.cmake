@@ -22,9 +22,9 @@ execute_process(COMMAND sh "${program_cases}" --list OUTPUT_VARIABLE cases
   OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
 string(REPLACE "\n" ";" cases "${cases}")
 
-# stop_wine_server(): ends the Wine server if this check started it.
+# stop_wine_server(): this check is done with the Wine server, which ends if no one else uses it.
 function(stop_wine_server)
-  if(wine_server_state STREQUAL "started")
+  if(wine_server_used)
     execute_process(COMMAND ${keep_server} stop "${difference_wine_home}" ${difference_emulator}
       "${difference_wine_server}")
   endif()
@@ -67,12 +67,11 @@ function(unpack package folder status_variable error_variable)
   set(${error_variable} "${error}" PARENT_SCOPE)
 endfunction()
 
-set(wine_server_state "")
+set(wine_server_used FALSE)
 if(NOT difference_wine_home STREQUAL "" AND difference_programs_cannot_run STREQUAL "")
+  set(wine_server_used TRUE)
   execute_process(COMMAND ${keep_server} start "${difference_wine_home}" ${difference_emulator}
-    "${difference_wine_server}"
-    OUTPUT_VARIABLE wine_server_state OUTPUT_STRIP_TRAILING_WHITESPACE
-    RESULT_VARIABLE status ERROR_VARIABLE error)
+    "${difference_wine_server}" OUTPUT_QUIET RESULT_VARIABLE status ERROR_VARIABLE error)
   if(NOT status EQUAL 0)
     set(difference_programs_cannot_run "Wine's server does not start: ${error}")
   endif()

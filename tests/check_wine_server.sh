@@ -1,0 +1,124 @@
+#!/usr/bin/env bash
+# Checks the Wine server that run/wine.sh shares among its users, in a Wine home of the check's
+# own: every start of Wine through it has the address layout fixed; a user that is done (stop)
+# ends no program of another user's nor one run by hand, and the server ends once the last of them
+# has; a user killed outright leaves no server behind. The programs that wait are Wine's cmd,
+# reading a line that the check writes when it chooses.
+#
+# usage: check_wine_server.sh WINE WINESERVER
+set -u -o pipefail
+tests=$(cd "$(dirname "$0")" && pwd)
+# shellcheck source=common.sh
+. "$tests/common.sh"
+wine=$1 wineserver=$2
+make_scratch
+home=$scratch/wine-home
+mkdir "$home"
+wine_sh() {
+  sh "$tests/../run/wine.sh" "$1" "$home" "${@:2}"
+}
+
+# start_user NAME: a process that uses the server from now until a line reaches its pipe NAME.
+declare -A users
+start_user() {
+  mkfifo "$scratch/$1"
+  (exec 5<>"$scratch/$1"
+  wine_sh start "$wine" "$wineserver" >/dev/null || exit 1
+  touch "$scratch/$1.ready"
+  read -r -u 5 _
+  wine_sh stop "$wine" "$wineserver") &
+  users[$1]=$!
+  for _ in $(seq 600); do
+    [[ -e $scratch/$1.ready ]] && return 0
+    kill -0 "${users[$1]}" 2>/dev/null || fail "$1 cannot start the server"
+    sleep 0.1
+  done
+  fail "$1 did not start the server within a minute"
+}
+stop_user() {
+  echo >"$scratch/$1"
+  wait "${users[$1]}" || fail "$1's stop failed"
+}
+
+# start_program NAME: a Windows program run by hand, which waits until a line reaches its pipe.
+declare -A programs
+start_program() {
+  mkfifo "$scratch/$1.in"
+  wine_sh run "$wine" cmd /c 'set /p line=&cmd /c echo got %line%' <"$scratch/$1.in" \
+    >"$scratch/$1.out" 2>"$scratch/$1.err" &
+  programs[$1]=$!
+  exec {descriptor}>"$scratch/$1.in"
+  eval "program_input_$1=$descriptor"
+}
+# finish_program NAME: gives the program its line; it must end as it would alone.
+finish_program() {
+  local input status=0
+  input=program_input_$1
+  echo "$1" >&"${!input}"
+  exec {input}>&-
+  wait "${programs[$1]}" || status=$?
+  [[ $status == 0 && $(tr -d '\r' <"$scratch/$1.out") == "got $1" ]] ||
+    fail "the program $1 was cut off: status $status, output [$(cat "$scratch/$1.out")]," \
+      "error [$(cat "$scratch/$1.err")]"
+}
+
+# server_up: whether a Wine server of the home's is up, found by its environment, since a look
+# through wineserver itself (--kill) would end it.
+server_up() {
+  local pid
+  for pid in $(pgrep wineserver); do
+    [[ $(ps -o stat= -p "$pid") != Z* ]] &&
+      { tr '\0' '\n' <"/proc/$pid/environ"; } 2>/dev/null | grep -qx "WINEPREFIX=$home/prefix" &&
+      return 0
+  done
+  return 1
+}
+# expect_server_kept FOR: the server stays up for FOR seconds, as long as an ending would take.
+expect_server_kept() {
+  for _ in $(seq 0 $(($1 * 10))); do
+    server_up || fail "the server ended while it had users"
+    sleep 0.1
+  done
+}
+# expect_nothing_left WITHIN: within WITHIN seconds, no server of the home's is up, nor its watcher.
+expect_nothing_left() {
+  for _ in $(seq 0 $(($1 * 10))); do
+    server_up || pgrep -f "wine.sh watch $home " >/dev/null || return 0
+    sleep 0.1
+  done
+  fail "a server or its watcher is still up $1 s after the last user"
+}
+
+check_name="the address layout"
+# The personality of a process that the runner starts: ADDR_NO_RANDOMIZE is 0x0040000.
+personality=$(wine_sh run cat /proc/self/personality) || fail "the runner cannot start cat"
+((0x$personality & 0x0040000)) || fail "the runner starts with its address layout random" \
+  "(personality $personality)"
+
+check_name="users and programs beside a stop"
+start_user first
+start_user second
+start_program by_hand
+stop_user first
+expect_server_kept 1
+finish_program by_hand
+start_program last
+stop_user second
+expect_server_kept 1
+finish_program last
+expect_nothing_left 5
+echo "two users and two programs by hand: none cut off; the server ended after the last"
+
+check_name="a user killed outright"
+start_user killed
+kill -KILL "${users[killed]}"
+wait "${users[killed]}" 2>/dev/null
+expect_nothing_left 5
+echo "a user killed outright: its server ended"
+
+check_name="the last user's stop"
+start_user alone
+stop_user alone
+! server_up || fail "the server is up after its last user's stop"
+expect_nothing_left 2
+echo "the last user's stop: the server ended with it"
