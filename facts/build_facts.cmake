@@ -10,6 +10,54 @@ else()
   set(difference_line_end lf)
 endif()
 
+# The owner's decisions, checked: a value of the wrong form stops configuring, naming it. Unset,
+# the maintainer is a placeholder on the reserved .invalid domain, and the licence's field says
+# that none is granted, in SPDX's form for a licence of its own.
+set(difference_licence "${DIFFERENCE_LICENSE}")
+set(difference_licence_file "")
+set(difference_licence_field LicenseRef-No-Licence-Granted)
+if(difference_licence)
+  if(NOT difference_licence MATCHES "^[A-Za-z0-9.+-]+( (AND|OR|WITH) [A-Za-z0-9.+-]+)*$")
+    message(FATAL_ERROR "DIFFERENCE_LICENSE is \"${difference_licence}\", no SPDX expression "
+      "(identifiers joined by AND, OR or WITH)")
+  endif()
+  cmake_path(ABSOLUTE_PATH DIFFERENCE_LICENSE_FILE BASE_DIRECTORY ${PROJECT_SOURCE_DIR}
+    OUTPUT_VARIABLE difference_licence_file)
+  if(NOT DIFFERENCE_LICENSE_FILE OR NOT EXISTS "${difference_licence_file}"
+      OR IS_DIRECTORY "${difference_licence_file}")
+    message(FATAL_ERROR "DIFFERENCE_LICENSE is ${difference_licence}, but DIFFERENCE_LICENSE_FILE, "
+      "its text, is \"${DIFFERENCE_LICENSE_FILE}\", no file")
+  endif()
+  set(difference_licence_field "${difference_licence}")
+elseif(DIFFERENCE_LICENSE_FILE)
+  message(FATAL_ERROR "DIFFERENCE_LICENSE_FILE is set, but DIFFERENCE_LICENSE, the licence it is "
+    "the text of, is not")
+endif()
+# The licence's state in one sentence, for the packages' documents and the notes.
+set(difference_unchosen_licence_state "No licence has been chosen for this program: its copyright \
+holders grant none to copy, modify or distribute it, and all rights are reserved.")
+set(difference_licence_state "${difference_unchosen_licence_state}")
+if(difference_licence)
+  set(difference_licence_state
+    "The program's licence is ${difference_licence}, whose text every package holds.")
+endif()
+set(difference_contact "${DIFFERENCE_CONTACT}")
+set(difference_maintainer "difference maintainers <maintainers@difference.invalid>")
+if(difference_contact)
+  if(NOT difference_contact MATCHES "^[^@<>\" ]+@[^@<>\" ]+[.][^@<>\" .]+$")
+    message(FATAL_ERROR "DIFFERENCE_CONTACT is \"${difference_contact}\", no address "
+      "(name@domain)")
+  endif()
+  set(difference_maintainer "difference maintainers <${difference_contact}>")
+endif()
+foreach(name IN ITEMS homepage download_url)
+  string(TOUPPER DIFFERENCE_${name} variable)
+  set(difference_${name} "${${variable}}")
+  if(difference_${name} AND NOT difference_${name} MATCHES "^https?://[^ \"<>]+$")
+    message(FATAL_ERROR "${variable} is \"${difference_${name}}\", no http:// or https:// address")
+  endif()
+endforeach()
+
 # The machine's row; a Linux machine not in the table builds a plain static program, and a tarball.
 difference_linux_machine("${CMAKE_SYSTEM_PROCESSOR}" row)
 set(difference_machine_known ${row_known})
@@ -164,9 +212,11 @@ if(multi_config)
 else()
   set(difference_facts_dir ${PROJECT_BINARY_DIR})
 endif()
-set(fact_names version description maintainer source_dir build_dir config machine
-  debian_architecture rpm_architecture package_generators fortify_promised fortification_probe
-  portable_linkage entry_object program portable_program expected_output line_end program_path run_on_target
+set(fact_names version description licence licence_file licence_field licence_state
+  unchosen_licence_state contact maintainer homepage download_url source_dir build_dir config
+  machine debian_architecture rpm_architecture package_generators fortify_promised
+  fortification_probe portable_linkage entry_object program portable_program expected_output
+  line_end program_path run_on_target
   programs_cannot_run emulator program_case_options wine_home wine_server cmake cpack linker
   readelf objdump objcopy valgrind wrestool)
 set(shell_facts "# shellcheck shell=sh disable=SC2034\n# Written by facts/build_facts.cmake.\n")

@@ -81,9 +81,9 @@ that the program holds could not be\ngathered when it was packed: ${notices_miss
 endif()
 # A system's package's own copyright file names them too.
 if(CPACK_GENERATOR MATCHES "^(DEB|RPM)$")
-  file(READ "${difference_source_dir}/doc/copyright" copyright)
+  file(READ "${CPACK_DIFFERENCE_OWN_COPYRIGHT}" copyright)
   if(NOT copyright MATCHES "\nComment: ")
-    message(FATAL_ERROR "doc/copyright has no Comment in its header, which names others' code")
+    message(FATAL_ERROR "doc/copyright.in has no Comment in its header, which names others' code")
   endif()
   list(JOIN notices_summary "\n " contained)
   string(REGEX REPLACE "(\nComment: [^\n]*)" "\\1\n .\n The program holds code of others \
@@ -127,6 +127,22 @@ if(NOT DEFINED ENV{SOURCE_DATE_EPOCH})
     endif()
   endif()
   set(ENV{SOURCE_DATE_EPOCH} ${epoch})
+endif()
+
+# The README of the package: its version, and its release's date, the packages' time stamp's.
+include("${difference_source_dir}/doc/release_readme.cmake")
+execute_process(COMMAND date -u -d "@$ENV{SOURCE_DATE_EPOCH}" +%Y-%m-%d OUTPUT_VARIABLE date
+  OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
+if(CPACK_GENERATOR STREQUAL "ZIP")
+  include("${difference_source_dir}/doc/plain_readme.cmake")
+  set(markdown "${CPACK_DIFFERENCE_WORK_DIR}/release/README.md")
+  difference_release_readme("${difference_source_dir}/README.md" "${markdown}"
+    "${CPACK_PACKAGE_VERSION}" "${date}")
+  difference_plain_readme("${markdown}" "${CPACK_DIFFERENCE_RELEASE_README}"
+    ${CPACK_DIFFERENCE_WINDOWS_README_SECTIONS})
+else()
+  difference_release_readme("${difference_source_dir}/README.md"
+    "${CPACK_DIFFERENCE_RELEASE_README}" "${CPACK_PACKAGE_VERSION}" "${date}")
 endif()
 
 # The changelog: the RPM's in its header, the Debian package's a file of debian_changelog, gzipped.

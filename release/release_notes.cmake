@@ -1,9 +1,22 @@
 # Checks that CHANGELOG.md's newest heading is VERSION and every older one gives its release date,
-# as packing needs, and writes NOTES: the version, the date of TIME (the packages' time stamp), its
-# section of CHANGELOG.md, the machine table's downloads and how to check them.
+# as packing needs, and writes NOTES: the version, the date of TIME (the packages' time stamp), the
+# commit checked out and its tag, its section of CHANGELOG.md, the machine table's downloads with
+# what each needs (the README's table's header names the systems), the owner's values that the
+# release build's facts in FACTS_DIR give (build/release, as make_release.sh configures it, unless
+# given), the licence's state among them, and how to check the downloads.
 #
-# usage: cmake -D version=VERSION -D time=TIME -D notes=NOTES -P release/release_notes.cmake
+# usage: cmake -D version=VERSION -D time=TIME -D notes=NOTES [-D facts_dir=FACTS_DIR]
+#          -P release/release_notes.cmake
 cmake_minimum_required(VERSION 3.25)
+cmake_path(SET source_dir NORMALIZE "${CMAKE_CURRENT_LIST_DIR}/..")
+if(NOT DEFINED facts_dir)
+  set(facts_dir "${source_dir}/build/release")
+endif()
+include("${facts_dir}/build_facts.cmake" OPTIONAL RESULT_VARIABLE facts_read)
+if(NOT facts_read)
+  message(FATAL_ERROR "No build's facts in ${facts_dir}, whose owner's values the notes give: "
+    "configure the release preset")
+endif()
 if(NOT time MATCHES "^[0-9]+$")
   message(FATAL_ERROR "Give the packages' time stamp, in seconds since the epoch: -D time=TIME")
 endif()
@@ -22,21 +35,67 @@ foreach(machine IN LISTS machines)
   string(APPEND rows "| `${machine}` | ${cells} |\n")
 endforeach()
 
+# The systems that each column of packages needs, as the README's table of packages names them.
+file(STRINGS "${source_dir}/README.md" header REGEX "^\\| machine \\(`uname -m`\\) \\|")
+if(NOT header)
+  message(FATAL_ERROR "README.md has no table of packages whose header the notes can give")
+endif()
+list(GET header 0 header)
+
+# The commit, and its tag if it has the version's.
+find_program(GIT_EXECUTABLE git REQUIRED)
+execute_process(COMMAND "${GIT_EXECUTABLE}" -C "${source_dir}" rev-parse HEAD
+  OUTPUT_VARIABLE commit OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
+execute_process(COMMAND "${GIT_EXECUTABLE}" -C "${source_dir}" tag --points-at HEAD
+  OUTPUT_VARIABLE tags OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
+string(REPLACE "\n" ";" tags "${tags}")
+if("v${version}" IN_LIST tags)
+  set(made_from "Made from the commit ${commit}, tagged `v${version}`.")
+else()
+  set(made_from "Made from the commit ${commit}, which no tag `v${version}` names.")
+endif()
+
+# The owner's values, where set.
+set(published "")
+if(difference_download_url)
+  string(APPEND published " They are published at <${difference_download_url}>.")
+endif()
+set(project_lines "")
+if(difference_homepage)
+  string(APPEND project_lines "\n\nThe project's home page: <${difference_homepage}>.")
+endif()
+if(difference_contact)
+  if(NOT project_lines)
+    string(APPEND project_lines "\n")
+  endif()
+  string(APPEND project_lines "\nReport a fault to <${difference_contact}>.")
+endif()
+
 difference_archive_name(windows x86_64 ${version} zip)
 execute_process(COMMAND date -u -d "@${time}" +%Y-%m-%d OUTPUT_VARIABLE date
   OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
 file(WRITE ${notes} "# difference ${version} (${date})
 
+${made_from}
+
 ${section}
 
 ## Downloads
 
-| machine (`uname -m`) | any Linux | Debian, Ubuntu | Fedora, RHEL, openSUSE |
+${header}
 |---|---|---|---|
 ${rows}
-64-bit Windows: `${zip}.zip`. The source:
-`difference-${version}.tar.gz`. The README inside each package says how to install, run and
-remove it.
+64-bit Windows: `${zip}.zip`. The source: `difference-${version}.tar.gz`.${published}
+
+What each needs: a tarball, any Linux of its machine, as `uname -m` names it, whatever its C
+library; a Debian package, and an RPM, the glibc and the systems of its column, and the machine
+that ends its name, as `dpkg --print-architecture` names it there, or the architecture of the
+system's own `rpm` package; the zip, 64-bit Windows 10 or newer. The README inside each package
+says how to install, run and remove it, and how to learn the version installed.
+
+## Licence
+
+${difference_licence_state}${project_lines}
 
 ## Checking a download
 

@@ -28,6 +28,16 @@ for tool in dpkg-deb=dpkg dpkg-parsechangelog=dpkg-dev rpm=rpm; do
 done
 stamp=$(TZ=UTC0 date -d "@$time" '+%Y-%m-%d %H:%M:%S') || fail "no time: [$time]"
 stamp_to_the_minute=${stamp%:*}
+release_date=${stamp% *}
+# The licence's text, beside the README in each package but the Debian one, once there is one.
+licence_name=""
+licence_files=/usr/share/doc/difference/copyright
+if [[ -n $licence_file ]]; then
+  licence_name=$(basename "$licence_file")
+  licence_files=$(printf '%s\n' "$licence_files" "/usr/share/doc/difference/$licence_name" |
+    LC_ALL=C sort | tr '\n' ' ')
+  licence_files=${licence_files% }
+fi
 manual_page=$build_dir/doc/difference.1.gz
 make_scratch
 
@@ -87,17 +97,38 @@ drwxr-xr-x share/man/man1/
 LIST
 }
 
-# expect_copyright PACKAGE FILE NOTICES: FILE is the project's copyright file, with lines added to
-# its header's comment (its third line) that name each package of the notices NOTICES.
+# expect_copyright PACKAGE FILE NOTICES: FILE is the build's copyright file, with lines added to
+# its header's comment (its first line, which ends the header) that name each package of the
+# notices NOTICES, and its licence is the build's.
 expect_copyright() {
-  local own=$source_dir/doc/copyright package
-  [[ $(head -n 3 "$2") == "$(head -n 3 "$own")" &&
-    $(tail -n +4 "$own") == "$(tail -n "$(($(wc -l <"$own") - 3))" "$2")" ]] ||
-    fail "$1: its copyright is not the project's with others' code named in its header:
+  local own=$build_dir/doc/copyright package header
+  header=$(grep -n -m 1 '^Comment: ' "$own" | cut -d: -f1) || fail "$own has no Comment"
+  [[ $(head -n "$header" "$2") == "$(head -n "$header" "$own")" &&
+    $(tail -n +"$((header + 1))" "$own") == \
+    "$(tail -n "$(($(wc -l <"$own") - header))" "$2")" ]] ||
+    fail "$1: its copyright is not the build's with others' code named in its header:
 $(diff "$own" "$2")"
+  grep -qx "License: $licence_field" "$2" ||
+    fail "$1: its copyright's licence is not $licence_field"
   while read -r package; do
     grep -q "^ $package [^ ]* (source: " "$2" || fail "$1: its copyright does not name $package"
   done < <(sed -n 's/^copyright\.//p' <<<"$3")
+}
+
+# expect_readme PACKAGE FILE: FILE, the package's README, names the package's version and its
+# release date, the day of its time stamp, in a line under its title, and keeps nothing that holds
+# only for the source; every package of the build holds the same.
+readme_seen=""
+expect_readme() {
+  local line="This README came with difference $version, released on $release_date." found
+  grep -qF "$line" "$2" || fail "$1: its README does not say [$line]: $(head -n 5 "$2")"
+  found=$(grep -nE '<version>|None is published yet' "$2") &&
+    fail "$1: its README says what holds only for the source: $found"
+  if [[ -z $readme_seen ]]; then
+    readme_seen=$2
+  else
+    cmp -s "$readme_seen" "$2" || fail "$1 holds another README than the build's other packages"
+  fi
 }
 
 # The packages whose code every Linux program holds: the C library's start files (and in the
@@ -129,7 +160,7 @@ check_tarball() {
   # The install layout, with the notices of the portable program's link map beside the README.
   notices=$(expected_notices "$portable_program.map") || exit 1
   # shellcheck disable=SC2086 # one notice a word
-  { install_layout && printf -- '-rw-r--r-- share/doc/difference/%s\n' $notices &&
+  { install_layout && printf -- '-rw-r--r-- share/doc/difference/%s\n' $notices $licence_name &&
     ! grep -q / <<<"$notices" || echo "drwxr-xr-x share/doc/difference/common-licenses/"; } |
     while read -r mode path; do
       echo "$mode 0/0 $stamp $top/$path"
@@ -143,20 +174,22 @@ check_tarball() {
     "${linux_notices[@]}" "${linux_licences[@]}" -- '/.*/libc\.a' '/.*/r?crt1\.o'
   check_program "$unpacked/$top/bin/difference" --linkage="$portable_linkage"
   expect_same "$tarball" "$unpacked/$top/share/man/man1/difference.1.gz" "$manual_page"
-  expect_same "$tarball" "$unpacked/$top/share/doc/difference/README.md" "$source_dir/README.md"
+  expect_readme "$tarball" "$unpacked/$top/share/doc/difference/README.md"
+  [[ -z $licence_name ]] || expect_same "$tarball" \
+    "$unpacked/$top/share/doc/difference/$licence_name" "$licence_file"
   echo "$tarball: checked"
 }
 
 check_debian_package() {
   local deb=difference_${version}_$debian_architecture.deb fields docs changelog notices
   expect_package "$deb"
-  fields=$(for name in Package Version Architecture Multi-Arch Section Priority Maintainer Depends
-  do
+  fields=$(for name in Package Version Architecture Multi-Arch Section Priority Maintainer Depends \
+    Homepage; do
     echo "$name=$(dpkg-deb --field "$package_dir/$deb" "$name")"
   done)
   expect_fields "$deb" "$fields" Package=difference Version="$version" \
     Architecture="$debian_architecture" Multi-Arch=foreign Section=utils Priority=optional \
-    Maintainer="$maintainer" Depends='~libc6( \(>= [0-9.]+\))?'
+    Maintainer="$maintainer" Depends='~libc6( \(>= [0-9.]+\))?' Homepage="$homepage"
   dpkg-deb --field "$package_dir/$deb" Description >"$scratch/description"
   [[ $(head -n 1 "$scratch/description") == "$synopsis" ]] ||
     fail "$deb: the short description is [$(head -n 1 "$scratch/description")]"
@@ -179,7 +212,7 @@ check_debian_package() {
   docs=$scratch/deb/usr/share/doc/difference
   check_program "$scratch/deb/usr/bin/difference" --linkage=dynamic --fortified
   expect_same "$deb" "$scratch/deb/usr/share/man/man1/difference.1.gz" "$manual_page"
-  expect_same "$deb" "$docs/README.md" "$source_dir/README.md"
+  expect_readme "$deb" "$docs/README.md"
   expect_copyright "$deb" "$docs/copyright" "$notices"
   check_notices "$deb" "$docs" "$program.map" --no-licences "${linux_notices[@]}" -- \
     '/.*/Scrt1\.o'
@@ -213,8 +246,8 @@ PACKAGER=%{PACKAGER}\nURL=%{URL}\n' &&
       tr '\n' ' ')") || fail "rpm cannot read $rpm"
   expect_fields "$rpm" "$header" NAME=difference VERSION="$version" RELEASE=1 \
     ARCH="$rpm_architecture" BUILDTIME="$time" BUILDHOST=reproducible SUMMARY="$summary" \
-    LICENSE=none GROUP=Unspecified VENDOR='~[^|]+' PACKAGER="$maintainer" \
-    URL='(none)' LICENSEFILES='/usr/share/doc/difference/copyright '
+    LICENSE="$licence_field" GROUP=Unspecified VENDOR='~[^|]+' PACKAGER="$maintainer" \
+    URL="${homepage:-(none)}" LICENSEFILES="$licence_files "
   packager=$(rpm_query "$rpm" --queryformat '%{PACKAGER}')
   # rpmbuild's own Requires: the C library and the loader's hash style, nothing typed by hand.
   requires=$(rpm_query "$rpm" --requires) ||
@@ -232,7 +265,8 @@ PACKAGER=%{PACKAGER}\nURL=%{URL}\n' &&
   # The notices of the program's link map, with the licences' texts, which RPM systems lack.
   notices=$(expected_notices "$program.map") || exit 1
   # shellcheck disable=SC2086 # one notice a word
-  { cat <<LIST && printf -- '-rw-r--r-- root root /usr/share/doc/difference/%s\n' $notices &&
+  { cat <<LIST && printf -- '-rw-r--r-- root root /usr/share/doc/difference/%s\n' $notices \
+    $licence_name &&
 -rwxr-xr-x root root /usr/bin/difference
 drwxr-xr-x root root /usr/share/doc/difference
 -rw-r--r-- root root /usr/share/doc/difference/README.md
@@ -269,6 +303,9 @@ LIST
     fail "$rpm does not verify once installed"
   check_program "$root/usr/bin/difference" --linkage=dynamic --fortified
   expect_same "$rpm" "$root/usr/share/man/man1/difference.1.gz" "$manual_page"
+  expect_readme "$rpm" "$root/usr/share/doc/difference/README.md"
+  [[ -z $licence_name ]] ||
+    expect_same "$rpm" "$root/usr/share/doc/difference/$licence_name" "$licence_file"
   expect_copyright "$rpm" "$root/usr/share/doc/difference/copyright" "$notices"
   check_notices "$rpm" "$root/usr/share/doc/difference" "$program.map" "${linux_notices[@]}" \
     "${linux_licences[@]}" -- '/.*/Scrt1\.o'

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Checks the manual page as the build makes it, compressed as every package ships it: mandoc lints
-# it clean, man renders it without complaint, it has the sections that a user looks for, and its
-# date (.Dd) is no older than the newest release that CHANGELOG dates: a page not looked at since
-# the release before the coming one fails.
+# it clean, style messages included, man renders it without complaint, it has the sections that a
+# user looks for (HISTORY names the version), and its date (.Dd) is no older than the newest
+# release that CHANGELOG dates: a page not looked at since the release before the coming one fails.
 #
 # usage: check_manual_page.sh PAGE CHANGELOG
 set -u -o pipefail
@@ -15,11 +15,13 @@ for tool in mandoc=mandoc man=man-db; do
 done
 make_scratch
 
-lint=$(mandoc -Tlint -W warning "$page" 2>&1) || fail "mandoc rejects $page: $lint"
+# A machine's outdated mandoc.db (pages installed since makewhatis ran) says nothing of this page.
+lint=$(mandoc -Tlint "$page" 2>&1) || fail "mandoc rejects $page: $lint"
+lint=$(grep -v ': outdated mandoc\.db lacks ' <<<"$lint")
 [[ -z $lint ]] || fail "mandoc warns about $page: $lint"
 MANWIDTH=80 man -l "$page" >"$scratch/page.txt" 2>"$scratch/page.err" || fail "man -l fails on $page"
 [[ ! -s $scratch/page.err ]] || fail "man -l complains: $(cat "$scratch/page.err")"
-for section in NAME SYNOPSIS DESCRIPTION 'EXIT STATUS' EXAMPLES DIAGNOSTICS 'SEE ALSO'; do
+for section in NAME SYNOPSIS DESCRIPTION 'EXIT STATUS' EXAMPLES DIAGNOSTICS 'SEE ALSO' HISTORY; do
   grep -q "^$section\$" "$scratch/page.txt" || fail "the manual page has no $section section"
 done
 page_date=$(gzip -dc "$page" | sed -n 's/^\.Dd //p')

@@ -2,10 +2,11 @@
 # shellcheck disable=SC2154 # the build's facts: variables that load_build_facts sets
 # Checks the Windows zip that cpack made from a build folder: its checksum file, one top folder
 # named for the project's version with the program, README.txt and the notices of the code of
-# others in the program, as its link map records it, side by side, a README.txt
-# that Notepad shows as written (ASCII, CR LF line ends, no Markdown marks) with the Windows
-# user's parts, and a packaged program that is stripped, keeps every property of the built one
-# and carries the version information. That it passes every case of run/program_cases.sh's table,
+# others in the program, as its link map records it, and the licence's text once there is one,
+# side by side; a README.txt that Notepad shows as written (ASCII, CR LF line ends, no Markdown
+# marks) with the Windows user's parts, complete in itself and true on Windows, naming the zip's
+# version and date; and a packaged program that is stripped, keeps every property of the built
+# one and carries the version information. That it passes every case of run/program_cases.sh's table,
 # cpack checked before it kept the zip.
 #
 # usage: check_windows_package.sh [--pack] FACTS_DIR PACKAGE_DIR
@@ -23,7 +24,9 @@ expect_package "$zip"
 
 # The program and README.txt, with the notices of the program's link map beside them.
 notices=$(expected_notices "$program.map") || exit 1
-expected=$({ printf '%s\n' README.txt difference.exe "$notices" &&
+licence=()
+[[ -z $licence_file ]] || licence=("$(basename "$licence_file")")
+expected=$({ printf '%s\n' README.txt difference.exe "$notices" "${licence[@]}" &&
   ! grep -q / <<<"$notices" || echo common-licenses/; } | sed "s|^|$top/|" | LC_ALL=C sort)
 entries=$(unzip -Z1 "$package_dir/$zip" | LC_ALL=C sort)
 [[ $entries == "$expected" ]] ||
@@ -47,9 +50,22 @@ LC_ALL=C grep -q '[^ -~'$'\r'']' "$readme" && fail "README.txt holds more than A
 [[ $(grep -c $'\r$' "$readme") == "$(wc -l <"$readme")" ]] ||
   fail "README.txt has lines that do not end with CR LF"
 marks=$(grep -E '`|\]\(|^#' "$readme") && fail "README.txt holds Markdown marks: $marks"
-for expected in 'On Windows' '.\difference.exe' 'Licence' 'Report a fault' 'Get-FileHash'; do
+# Its version and release date, the day of the zip's time stamp; how to unpack the zip and run the
+# program from the folder it makes, and from the one that holds it wherever unpacked.
+released=$(unzip -Z -T "$package_dir/$zip" "$top/README.txt" | awk '{ print $7 }') ||
+  fail "$zip: no date of README.txt"
+released=${released:0:4}-${released:4:2}-${released:6:2}
+for expected in "This README came with difference $version, released on $released." \
+  'On Windows' "tar -xf $zip" ".\\$top\\difference.exe" 'Extract All' 'Expand-Archive' \
+  '.\difference.exe' 'Licence' 'Report a fault' 'Get-FileHash'; do
   grep -qF "$expected" "$readme" || fail "README.txt does not say [$expected]"
 done
-! grep -qE 'apt-get|dnf' "$readme" || fail "README.txt tells of Linux's packages"
+# Nothing that holds only on Linux or only for the source, and no section that it lacks.
+found=$(grep -nE 'apt-get|dnf|zypper|SIGPIPE|uname|sha256sum|<version>|None is published' \
+  "$readme") && fail "README.txt says what does not hold on Windows: $found"
+while read -r section; do
+  ! grep -qF "\"$section\"" "$readme" || grep -qx "$section"$'\r' "$readme" ||
+    fail "README.txt refers to the section \"$section\", which it lacks"
+done < <(sed -n 's/^## //p' "$source_dir/README.md")
 
 echo "$zip: checked"
