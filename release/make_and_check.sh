@@ -31,18 +31,13 @@ for package in "$package_dir"/*.deb; do
   fi
   echo "$package: no lintian tags"
 done
-# rpmlint's tags that only the owner's choice of a licence can mend, shown and accepted.
+# rpmlint's summary line says what it checked; any error or warning fails.
 for package in "$package_dir"/*.rpm; do
   [[ -e $package ]] || continue
   report=$(rpmlint --config packaging/rpmlint.toml "$package" 2>&1) || true
-  tags=$(grep -E '^[^ ]+: [EW]: ' <<<"$report" || true)
   if ! grep -q ' packages and 0 specfiles checked;' <<<"$report" ||
-    grep -Ev ': W: invalid-license none$' <<<"$tags" | grep -q .; then
+    grep -qE '^[^ ]+: [EW]: ' <<<"$report"; then
     fail "rpmlint reports on $package: $report"
   fi
-  if [[ -n $tags ]]; then
-    echo "$package: rpmlint finds only what waits for the owner's licence: ${tags#* }"
-  else
-    echo "$package: rpmlint finds nothing"
-  fi
+  echo "$package: rpmlint finds nothing"
 done
