@@ -35,7 +35,10 @@ wait_for_jobs() {
   ((${#failed_jobs[@]} == 0))
 }
 
-# stop_jobs: ends every job still running, with all of its group, for a run that ends first.
+# stop_jobs: ends every job still running, with all of its group, for a run that ends first, and
+# waits for them, saying nothing of the signal that ended them.
 stop_jobs() {
-  ((${#job_pids[@]} == 0)) || kill -- "${job_pids[@]/#/-}" 2>/dev/null || true
+  ((${#job_pids[@]})) || return 0
+  kill -- "${job_pids[@]/#/-}" 2>/dev/null || true
+  wait "${job_pids[@]}" 2>/dev/null || true
 }
