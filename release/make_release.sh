@@ -35,18 +35,20 @@ version=$(build_fact build/release version)
 # Every time stamp in the packages, as cpack reads it when packing, and the date of the notes.
 time=${SOURCE_DATE_EPOCH:-$(git log -1 --format=%ct)}
 
+# The commit, and its tag of the version, which the notes name.
+commit=$(git rev-parse HEAD)
+tag=$(git tag --points-at HEAD | grep -x "v$version") ||
+  echo "warning: the commit is not tagged v$version: tag it (git tag -a v$version) before" \
+    "publishing this release" >&2
+
 # The changelog, ready for this version, and the version's notes from it.
 notes=$logs/RELEASE-NOTES.md
-if ! cmake -D "version=$version" -D "time=$time" -D "notes=$notes" \
-    -P release/release_notes.cmake >"$logs/changelog.log" 2>&1; then
+if ! cmake -D "version=$version" -D "time=$time" -D "commit=$commit" -D "tag=$tag" \
+    -D "notes=$notes" -P release/release_notes.cmake >"$logs/changelog.log" 2>&1; then
   reason=$(sed -n '/^CMake Error/,/^Call Stack/{/^CMake Error/d; /^Call Stack/d; p}' \
     "$logs/changelog.log" | tr -s ' \n' '  ' | sed 's/^ *//; s/ *$//')
   refuse "${reason:-the changelog check fails: $(tail -n 5 "$logs/changelog.log" | tr '\n' ' ')}"
 fi
-
-git tag --points-at HEAD | grep -qx "v$version" ||
-  echo "warning: the commit is not tagged v$version: tag it (git tag -a v$version) before" \
-    "publishing this release" >&2
 
 release_dir=${1:-build/release-$version}
 release_dir=${release_dir%/}

@@ -1,12 +1,12 @@
 # Checks that CHANGELOG.md's newest heading is VERSION and every older one gives its release date,
 # as packing needs, and writes NOTES: the version, the date of TIME (the packages' time stamp), the
-# commit checked out and its tag, its section of CHANGELOG.md, the machine table's downloads with
+# COMMIT that it is made from and its TAG (empty where it has none), its section of CHANGELOG.md, the machine table's downloads with
 # what each needs (the README's table's header names the systems), the owner's values that the
 # release build's facts in FACTS_DIR give (build/release, as make_release.sh configures it, unless
 # given), the licence's state among them, and how to check the downloads.
 #
-# usage: cmake -D version=VERSION -D time=TIME -D notes=NOTES [-D facts_dir=FACTS_DIR]
-#          -P release/release_notes.cmake
+# usage: cmake -D version=VERSION -D time=TIME -D commit=COMMIT -D tag=TAG -D notes=NOTES
+#          [-D facts_dir=FACTS_DIR] -P release/release_notes.cmake
 cmake_minimum_required(VERSION 3.25)
 cmake_path(SET source_dir NORMALIZE "${CMAKE_CURRENT_LIST_DIR}/..")
 if(NOT DEFINED facts_dir)
@@ -43,14 +43,11 @@ endif()
 list(GET header 0 header)
 
 # The commit, and its tag if it has the version's.
-find_program(GIT_EXECUTABLE git REQUIRED)
-execute_process(COMMAND "${GIT_EXECUTABLE}" -C "${source_dir}" rev-parse HEAD
-  OUTPUT_VARIABLE commit OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
-execute_process(COMMAND "${GIT_EXECUTABLE}" -C "${source_dir}" tag --points-at HEAD
-  OUTPUT_VARIABLE tags OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
-string(REPLACE "\n" ";" tags "${tags}")
-if("v${version}" IN_LIST tags)
-  set(made_from "Made from the commit ${commit}, tagged `v${version}`.")
+if(NOT commit MATCHES "^[0-9a-f]+$")
+  message(FATAL_ERROR "Give the commit that the release is made from: -D commit=COMMIT")
+endif()
+if(tag)
+  set(made_from "Made from the commit ${commit}, tagged `${tag}`.")
 else()
   set(made_from "Made from the commit ${commit}, which no tag `v${version}` names.")
 endif()

@@ -62,8 +62,11 @@ status=0
 SOURCE_DATE_EPOCH=$time bash "$tests/check_linux_packages.sh" --pack "$build" "$packages" "$time" ||
   status=$?
 ((status == 0 || status == 77)) || fail "the packages of the stand-ins fail their check"
-"$cmake" -D version="$version" -D time="$time" -D notes="$work/RELEASE-NOTES.md" \
-  -D facts_dir="$build" -P "$source_dir/release/release_notes.cmake" >"$work/notes.log" 2>&1 ||
+# The notes, of a stand-in commit, as the release makes them.
+commit=0123456789abcdef0123456789abcdef01234567
+"$cmake" -D version="$version" -D time="$time" -D commit="$commit" -D tag="v$version" \
+  -D notes="$work/RELEASE-NOTES.md" -D facts_dir="$build" \
+  -P "$source_dir/release/release_notes.cmake" >"$work/notes.log" 2>&1 ||
   fail "the notes are not made: $(cat "$work/notes.log")"
 
 # expect_in WHAT FILE TEXT...: FILE, WHAT of a package or the notes, holds each TEXT.
@@ -108,6 +111,6 @@ expect_in "the RPM's copyright" "$docs/copyright" "License: $licence" " $licence
 expect_in "the RPM's licence" "$docs/EXAMPLE-LICENCE" "$licence_text"
 
 expect_in "the notes" "$work/RELEASE-NOTES.md" "$licence" "<$address>" "<$homepage>" \
-  "<$downloads>"
+  "<$downloads>" "Made from the commit $commit, tagged \`v$version\`."
 echo "the stand-ins reach every package and the notes, and each malformed one is refused"
 exit "$status"
