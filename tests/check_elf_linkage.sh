@@ -14,8 +14,9 @@
 #   calls are read from the dynamic imports, or, in a static program, from what the entry's
 #   object calls (through a header's local wrapper, where the entry calls one), since a static C
 #   library may bring checked functions of its own; a stripped static program cannot tell;
-# - --hardened-code: the hardening of the code that Debian 13 gives its machine's programs: stack
-#   clash protection everywhere, read from the compiler's record of the probe's command line since
+# - --hardened-code: the hardening of the code that Debian 13 gives its machine's programs, and
+#   more: stack clash protection on every machine (Debian 13 gives it on amd64, arm64, armhf and
+#   armel only), read from the compiler's record of the probe's command line since
 #   no frame of the program outgrows a page; and control-flow protection at the entry itself: on
 #   x86_64 it starts with endbr64 (indirect branch tracking), on aarch64 with a landing pad for
 #   branch target identification or the signing of its return address;
