@@ -1,5 +1,6 @@
 # The build's values that more than one part needs, each worked out once as difference_<value>
-# before any subdirectory reads it; those that scripts read go into build_facts.sh and .cmake.
+# before any subdirectory reads it, but for difference_readme, which doc/ names for packaging/ as
+# it makes the README; those that scripts read go into build_facts.sh and .cmake.
 include(${PROJECT_SOURCE_DIR}/toolchains/linux_machines.cmake)
 
 # The line that the program prints, and its line end, as the program's text streams end a line.

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Makes the release of the commit checked out in RELEASE_DIR (build/release-<version> unless given):
 # every package workflow's packages, each checked, the source package, the notes and SHA256SUMS.
-# It refuses, before any work, what would release other than the commit or delete what is no
-# release, and packs with umask 022 as root, or under fakeroot, for reproducible bytes.
+# It refuses, before it builds or packs anything, what would release other than the commit or
+# delete what is no release, and packs with umask 022 as root, or under fakeroot, for reproducible
+# bytes.
 #
 # usage: bash release/make_release.sh [RELEASE_DIR]   (RELEASE_DIR relative to the source's top)
 set -euo pipefail
