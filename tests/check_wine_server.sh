@@ -18,8 +18,24 @@ wine_sh() {
   sh "$tests/../run/wine.sh" "$1" "$home" "${@:2}"
 }
 
+# What the check leaves at its end, or where it fails: its users and programs that have not ended,
+# and once nothing of the home's runs, the scratch folder.
+declare -A users programs
+end_check() {
+  local pid
+  for pid in "${users[@]}" "${programs[@]}"; do
+    kill -KILL "$pid" 2>/dev/null
+    wait "$pid" 2>/dev/null
+  done
+  for _ in $(seq 300); do
+    server_up || pgrep -f "wine.sh watch $home " >/dev/null || break
+    sleep 0.1
+  done
+  rm -rf "$scratch"
+}
+trap end_check EXIT
+
 # start_user NAME: a process that uses the server from now until a line reaches its pipe NAME.
-declare -A users
 start_user() {
   mkfifo "$scratch/$1"
   (exec 5<>"$scratch/$1"
@@ -38,17 +54,25 @@ start_user() {
 stop_user() {
   echo >"$scratch/$1"
   wait "${users[$1]}" || fail "$1's stop failed"
+  unset "users[$1]"
 }
 
-# start_program NAME: a Windows program run by hand, which waits until a line reaches its pipe.
-declare -A programs
+# start_program NAME: a Windows program run by hand, which says it runs, then waits until a line
+# reaches its pipe.
 start_program() {
   mkfifo "$scratch/$1.in"
-  wine_sh run "$wine" cmd /c 'set /p line=&cmd /c echo got %line%' <"$scratch/$1.in" \
-    >"$scratch/$1.out" 2>"$scratch/$1.err" &
+  # Not through wine_sh, so that the process started is the program's own, which exec keeps.
+  sh "$tests/../run/wine.sh" run "$home" "$wine" cmd /c 'echo running&set /p line=&cmd /c echo got %line%' \
+    <"$scratch/$1.in" >"$scratch/$1.out" 2>"$scratch/$1.err" &
   programs[$1]=$!
   exec {descriptor}>"$scratch/$1.in"
   eval "program_input_$1=$descriptor"
+  for _ in $(seq 600); do
+    grep -q running "$scratch/$1.out" && return 0
+    kill -0 "${programs[$1]}" 2>/dev/null || fail "the program $1 does not start"
+    sleep 0.1
+  done
+  fail "the program $1 did not start within a minute"
 }
 # finish_program NAME: gives the program its line; it must end as it would alone.
 finish_program() {
@@ -57,7 +81,8 @@ finish_program() {
   echo "$1" >&"${!input}"
   exec {input}>&-
   wait "${programs[$1]}" || status=$?
-  [[ $status == 0 && $(tr -d '\r' <"$scratch/$1.out") == "got $1" ]] ||
+  unset "programs[$1]"
+  [[ $status == 0 && $(tr -d '\r' <"$scratch/$1.out") == "running"$'\n'"got $1" ]] ||
     fail "the program $1 was cut off: status $status, output [$(cat "$scratch/$1.out")]," \
       "error [$(cat "$scratch/$1.err")]"
 }
@@ -80,7 +105,9 @@ expect_server_kept() {
     sleep 0.1
   done
 }
-# expect_nothing_left WITHIN: within WITHIN seconds, no server of the home's is up, nor its watcher.
+# expect_nothing_left WITHIN: within WITHIN seconds, no server of the home's is up, nor its watcher:
+# a time far above the second or so that its watcher takes, on a loaded machine too, and far below
+# the minute that a server left to itself lives on.
 expect_nothing_left() {
   for _ in $(seq 0 $(($1 * 10))); do
     server_up || pgrep -f "wine.sh watch $home " >/dev/null || return 0
@@ -106,19 +133,20 @@ start_program last
 stop_user second
 expect_server_kept 1
 finish_program last
-expect_nothing_left 5
+expect_nothing_left 20
 echo "two users and two programs by hand: none cut off; the server ended after the last"
 
 check_name="a user killed outright"
 start_user killed
 kill -KILL "${users[killed]}"
 wait "${users[killed]}" 2>/dev/null
-expect_nothing_left 5
+unset "users[killed]"
+expect_nothing_left 20
 echo "a user killed outright: its server ended"
 
 check_name="the last user's stop"
 start_user alone
 stop_user alone
 ! server_up || fail "the server is up after its last user's stop"
-expect_nothing_left 2
+expect_nothing_left 20
 echo "the last user's stop: the server ended with it"
