@@ -187,6 +187,9 @@ CMAKE
     done
     chmod +x "$checkout/stand-ins/"*
     export fail_file=$scratch/fail started_file=$scratch/started
+    # Where the check fails, what the runs left is ended with it.
+    # shellcheck disable=SC2046 # one process a word
+    trap 'kill -KILL $(cat "$started_file" 2>/dev/null) 2>/dev/null; rm -rf "$scratch"' EXIT
     # Bounded, so that a run that waits for anything fails instead of holding up the tests.
     next_run() {
       PATH=$checkout/stand-ins:$PATH timeout 60 bash "$checkout/release/make_release.sh"
