@@ -17,7 +17,7 @@ release_lock=build/release.lock
 # naming a process that holds it and what it runs. The kernel drops it with its last holder: the
 # file that a killed run leaves blocks no one.
 hold_release_lock() {
-  local recorded pid
+  local recorded pid holders=()
   mkdir -p "${release_lock%/*}"
   # Not truncated, so that the holder's line stays for the refused to read.
   exec 9<>"$release_lock"
@@ -27,9 +27,10 @@ hold_release_lock() {
     recorded=$(head -n 1 "$release_lock")
     pid=${recorded#pid }
     pid=${pid%%,*}
+    mapfile -t holders < <(lock_holders)
     # The run that wrote the line, if it lives; else whatever of it still holds the lock.
-    if [[ ! $pid =~ ^[0-9]+$ ]] || ! process_holds_lock "$pid"; then
-      pid=$(working_lock_holder)
+    if [[ ! $pid =~ ^[0-9]+$ || " ${holders[*]} " != *" $pid "* ]]; then
+      pid=$(working_process "${holders[@]}")
       [[ -z $pid ]] || recorded="pid $pid, left by a run that wrote [$recorded]"
     fi
     [[ -z $pid ]] ||
@@ -40,26 +41,23 @@ hold_release_lock() {
   printf 'pid %s, since %s\n' "$$" "$(date -u '+%Y-%m-%d %H:%M:%S UTC')" >"$release_lock"
 }
 
-# process_holds_lock PID: whether the process PID has the lock file open.
-process_holds_lock() {
-  local descriptor lock
-  lock=$(realpath "$release_lock")
-  for descriptor in /proc/"$1"/fd/*; do
-    [[ $(readlink "$descriptor" 2>/dev/null) == "$lock" ]] && return 0
-  done
-  return 1
+# lock_holders: the processes, of those that this user can see, that hold the lock file open, in
+# one pass over them all, which stays quick on a machine busy with thousands.
+lock_holders() {
+  local lock
+  # As a pattern of find's, whose special characters stand for themselves.
+  lock=$(realpath "$release_lock" | sed 's/[][*?\\]/\\&/g')
+  # Processes that end during the pass, or whose files are not this user's to see, are passed over.
+  { find /proc/[0-9]*/fd -maxdepth 1 -lname "$lock" 2>/dev/null || true; } | cut -d/ -f3 | sort -nu
 }
 
-# working_lock_holder: a process of this user's that holds the lock file open, if any, and none of
-# whose children does: of what a run left, one at work, not a shell that waits for it.
-working_lock_holder() {
-  local pid parent holders=() parents=" "
-  while read -r pid parent; do
-    process_holds_lock "$pid" || continue
-    holders+=("$pid")
-    parents+="$parent "
-  done < <(ps -u "$(id -u)" -o pid=,ppid=)
-  for pid in "${holders[@]}"; do
+# working_process PID...: one of the processes PID none of whose children is among them: of what a
+# run left, one at work, not a shell that waits for it.
+working_process() {
+  local pid parents
+  (($#)) || return 0
+  parents=" $(ps -o ppid= -p "$(IFS=, && echo "$*")" | tr -s ' \n' '  ') "
+  for pid; do
     [[ $parents == *" $pid "* ]] || { echo "$pid" && return 0; }
   done
 }

@@ -194,13 +194,11 @@ CMAKE
     next_run() {
       PATH=$checkout/stand-ins:$PATH timeout 60 bash "$checkout/release/make_release.sh"
     }
-    # The processes that hold the checkout's lock open, which ps cannot tell from others.
+    # The processes that hold the checkout's lock open, which ps cannot tell from others, in one
+    # pass over all, which stays quick on a loaded machine.
     lock_holders() {
-      local descriptor
-      for descriptor in /proc/[0-9]*/fd/*; do
-        [[ $(readlink "$descriptor" 2>/dev/null) != "$checkout/build/release.lock" ]] ||
-          echo "${descriptor#/proc/}" | cut -d/ -f1
-      done | sort -u
+      { find /proc/[0-9]*/fd -maxdepth 1 -lname "$checkout/build/release.lock" 2>/dev/null ||
+        true; } | cut -d/ -f3 | sort -nu
     }
     earlier=$checkout/build/release-1.0.0
     mkdir -p "$earlier" && : >"$earlier/SHA256SUMS"
