@@ -189,7 +189,8 @@ CMAKE
     export fail_file=$scratch/fail started_file=$scratch/started
     # Where the check fails, what the runs left is ended with it.
     # shellcheck disable=SC2046 # one process a word
-    trap 'kill -KILL $(cat "$started_file" 2>/dev/null) 2>/dev/null; rm -rf "$scratch"' EXIT
+    trap 'kill -KILL ${first-} $(cat "$started_file" 2>/dev/null) 2>/dev/null; rm -rf "$scratch"' \
+      EXIT
     # Bounded, so that a run that waits for anything fails instead of holding up the tests.
     next_run() {
       PATH=$checkout/stand-ins:$PATH timeout 60 bash "$checkout/release/make_release.sh"
@@ -206,10 +207,15 @@ CMAKE
     while read -r way signal; do
       check_name=$way
       rm -f "$started_file" "$fail_file"
-      # The first process leads a process group of its own, as a run started from a terminal does.
-      (cd "$checkout" && PATH=$checkout/stand-ins:$PATH exec setsid bash release/make_release.sh) \
+      # The first process leads a process group of its own, as a run started from a terminal does,
+      # and has INT at its default, which a command started in the background inherits ignored
+      # from a shell without job control, as this one. It is no child of this shell's, which would
+      # report the signal that ends it.
+      (cd "$checkout" || exit
+      PATH=$checkout/stand-ins:$PATH setsid env --default-signal=INT bash release/make_release.sh \
         >"$scratch/run.out" 2>&1 &
-      first=$!
+      echo "$!" >"$scratch/first")
+      first=$(<"$scratch/first")
       for _ in $(seq 200); do
         [[ -f $started_file && $(wc -l <"$started_file") == 2 ]] && break
         sleep 0.1
@@ -224,7 +230,6 @@ CMAKE
       else
         kill -s "$signal" -- "-$first"
       fi
-      wait "$first" 2>/dev/null
       tenths=0
       while ((tenths < 50)); do
         # Dead ones that nothing has reaped yet (<defunct>) are gone all the same.
