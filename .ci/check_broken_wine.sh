@@ -16,7 +16,7 @@ WINE
 chmod +x "$work_dir/bin/wine"
 ! PATH=$work_dir/bin:$PATH cmake --preset windows-cross -B "$work_dir/build" \
   >"$work_dir/log" 2>&1 || fail "the Windows build configures with a Wine that does not start"
-message=$(tr -s ' \n' '  ' <"$work_dir/log")
+message=$(unwrapped "$work_dir/log")
 for expected in "wine does not start" "Exec format error" "apt-get remove 'wine32:*'"; do
   grep -qF "$expected" <<<"$message" || fail "configuring does not say [$expected]: $message"
 done

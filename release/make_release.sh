@@ -46,8 +46,8 @@ tag=$(git tag --points-at HEAD | grep -x "v$version") ||
 notes=$logs/RELEASE-NOTES.md
 if ! cmake -D "version=$version" -D "time=$time" -D "commit=$commit" -D "tag=$tag" \
     -D "notes=$notes" -P release/release_notes.cmake >"$logs/changelog.log" 2>&1; then
-  reason=$(sed -n '/^CMake Error/,/^Call Stack/{/^CMake Error/d; /^Call Stack/d; p}' \
-    "$logs/changelog.log" | tr -s ' \n' '  ' | sed 's/^ *//; s/ *$//')
+  reason=$(unwrapped <(sed -n '/^CMake Error/,/^Call Stack/{/^CMake Error/d; /^Call Stack/d; p}' \
+    "$logs/changelog.log") | sed 's/^ *//; s/ *$//')
   refuse "${reason:-the changelog check fails: $(tail -n 5 "$logs/changelog.log" | tr '\n' ' ')}"
 fi
 

@@ -1,6 +1,6 @@
 # Sourced by the project's shell scripts (all but run/wine.sh and .ci/check_package_time.sh, which
-# need none of it): how they report a failure, name a missing tool, run a packer, probe for user
-# namespaces and read a build's facts.
+# need none of it): how they report a failure, name a missing tool, read CMake's messages, run a
+# packer, probe for user namespaces and read a build's facts.
 # shellcheck shell=sh
 
 # fail MESSAGE...: ends the script with "FAIL (CHECK): MESSAGE" on standard error, fail_label in
@@ -13,6 +13,12 @@ fail() {
 # need COMMAND PACKAGE [PURPOSE]: fails unless COMMAND is found, naming its package and PURPOSE.
 need() {
   command -v "$1" >/dev/null || fail "$1 not found${3:+, which $3}: install Debian's $2"
+}
+
+# unwrapped FILE: FILE's text on one line, a space for each run of spaces and line ends, as the
+# messages of CMake's that it holds read before CMake wrapped their lines.
+unwrapped() {
+  tr -s ' \n' '  ' <"$1"
 }
 
 # as_packer COMMAND...: runs a packer's COMMAND as packages are made for the same bytes by anyone:

@@ -7,11 +7,5 @@ make_scratch() {
   trap 'rm -rf "$scratch"' EXIT
 }
 
-# unwrapped FILE: FILE's text on one line, a space for each run of spaces and line ends, as the
-# messages of CMake's that it holds read before CMake wrapped their lines.
-unwrapped() {
-  tr -s ' \n' '  ' <"$1"
-}
-
 # shellcheck source=../shell/common.sh
 . "$(dirname "$0")/../shell/common.sh"
