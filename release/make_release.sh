@@ -63,8 +63,8 @@ rm -rf "$release_dir.incoming"
 trap 'stop_jobs; rm -rf "$release_dir.incoming"' EXIT
 
 # The *package workflows, each packing its build (package: release, linux-<m>-package: ...-release).
-list=$(cmake --list-presets=workflow 2>&1) || fail "the presets cannot be read: $list"
-mapfile -t workflows < <(sed -n 's/^ *"\([^"]*package\)".*/\1/p' <<<"$list")
+list=$(workflow_presets 2>&1) || fail "the presets cannot be read: $list"
+mapfile -t workflows < <(grep 'package$' <<<"$list")
 ((${#workflows[@]})) || fail "the presets have no package workflows"
 
 for workflow in "${workflows[@]}"; do

@@ -1,6 +1,6 @@
 # Sourced by the project's shell scripts (all but run/wine.sh and .ci/check_package_time.sh, which
-# need none of it): how they report a failure, name a missing tool, read CMake's messages, run a
-# packer, probe for user namespaces and read a build's facts.
+# need none of it): how they report a failure, name a missing tool, read CMake's messages and its
+# workflows, run a packer, probe for user namespaces and read a build's facts.
 # shellcheck shell=sh
 
 # fail MESSAGE...: ends the script with "FAIL (CHECK): MESSAGE" on standard error, fail_label in
@@ -19,6 +19,11 @@ need() {
 # messages of CMake's that it holds read before CMake wrapped their lines.
 unwrapped() {
   tr -s ' \n' '  ' <"$1"
+}
+
+# workflow_presets: the names of the workflow presets, one a line, as cmake lists them.
+workflow_presets() {
+  cmake --list-presets=workflow | sed -n 's/^ *"\([^"]*\)".*/\1/p'
 }
 
 # as_packer COMMAND...: runs a packer's COMMAND as packages are made for the same bytes by anyone:
