@@ -164,8 +164,9 @@ case $1 in
 esac
 GIT
     # Configures, lists two package workflows, writes the notes, and builds until killed, noting
-    # each build's process and its compiler's in started_file; with fail_file there, configures
-    # nothing.
+    # each build's process and its compiler's, and the timeout that the compiler runs under as the
+    # program's cases run it (in a process group of its own), in started_file; with fail_file
+    # there, configures nothing.
     cat >"$checkout/stand-ins/cmake" <<'CMAKE'
 #!/bin/bash
 case $1 in
@@ -176,8 +177,9 @@ case $1 in
   --list-presets=workflow) printf '  "%s"\n' first-package second-package ;;
   -D) for argument; do [[ $argument != notes=* ]] || echo "notes" >"${argument#notes=}"; done ;;
   --build)
-    sleep 600 &
-    echo "$$ $!" >>"$started_file"
+    timeout 600 bash -c 'echo "$$" >"$1"; exec sleep 600' - "$started_file.$$" &
+    until [[ -s $started_file.$$ ]]; do sleep 0.1; done
+    echo "$$ $! $(<"$started_file.$$")" >>"$started_file"
     wait
     ;;
 esac
@@ -222,7 +224,7 @@ CMAKE
       done
       [[ -f $started_file && $(wc -l <"$started_file") == 2 ]] ||
         fail "the run never had its two workflows building: $(cat "$scratch/run.out")"
-      # What ran before the end: the run, its workflows' builds and their compilers.
+      # What ran before the end: the run, its workflows' builds, timeouts and compilers.
       read -ra processes < <(echo "$first" "$(tr '\n' ' ' <"$started_file")")
       mkdir "$earlier.incoming"
       if [[ $way == kill_first_alone ]]; then
