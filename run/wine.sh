@@ -50,11 +50,15 @@ without_lock() {
 }
 
 # user_name PID: the name under which the process PID is a user: its id and its start time, which
-# another process given the same id later does not share.
+# another process given the same id later does not share. A process that has ended, though nothing
+# has reaped it yet (where the system's first process reaps none), has none.
 user_name() {
   stat=$(cat "/proc/$1/stat" 2>/dev/null) || return 1
   # shellcheck disable=SC2086 # the fields after the command's name, which may hold spaces
   set -- ${stat##*) }
+  case $1 in
+    Z | X) return 1 ;;
+  esac
   shift 19
   echo "$1"
 }
@@ -89,7 +93,8 @@ wineserver=$2
 case $action in
   start)
     # The server keeps the files it starts with, so none may be a pipe that a caller reads to its
-    # end, nor a lock of the caller's (the release's): none past the standard three go on.
+    # end, nor a lock of the caller's (the release's): none of 3 to 9, those that a POSIX shell
+    # can name, goes on. A caller's higher ones, which only bash opens, are the caller's to close.
     exec 3>&- 4>&- 5>&- 6>&- 7>&- 9>&-
     with_lock || exit 1
     add_user "$PPID" || exit 1

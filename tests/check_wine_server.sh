@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Checks the Wine server that run/wine.sh shares among its users, in a Wine home of the check's
-# own: every start of Wine through it has the address layout fixed; a user that is done (stop)
-# ends no program of another user's nor one run by hand, and the server ends once the last of them
-# has; a user killed outright leaves no server behind. The programs that wait are Wine's cmd,
+# own: what its runner starts, and the server, have the address layout fixed; a user that is done
+# (stop) ends no program of another user's nor one run by hand, and the server ends once the last
+# of them has; a user killed outright leaves no server behind. The programs that wait are Wine's cmd,
 # reading a line that the check writes when it chooses.
 #
 # usage: check_wine_server.sh WINE WINESERVER
@@ -44,12 +44,13 @@ start_user() {
   read -r -u 5 _
   wine_sh stop "$wine" "$wineserver") &
   users[$1]=$!
-  for _ in $(seq 600); do
+  # Three minutes, for a prefix made on a loaded machine.
+  for _ in $(seq 1800); do
     [[ -e $scratch/$1.ready ]] && return 0
     kill -0 "${users[$1]}" 2>/dev/null || fail "$1 cannot start the server"
     sleep 0.1
   done
-  fail "$1 did not start the server within a minute"
+  fail "$1 did not start the server within three minutes"
 }
 stop_user() {
   echo >"$scratch/$1"
@@ -67,18 +68,19 @@ start_program() {
   programs[$1]=$!
   exec {descriptor}>"$scratch/$1.in"
   eval "program_input_$1=$descriptor"
-  for _ in $(seq 600); do
+  for _ in $(seq 1800); do
     grep -q running "$scratch/$1.out" && return 0
     kill -0 "${programs[$1]}" 2>/dev/null || fail "the program $1 does not start"
     sleep 0.1
   done
-  fail "the program $1 did not start within a minute"
+  fail "the program $1 did not start within three minutes"
 }
 # finish_program NAME: gives the program its line; it must end as it would alone.
 finish_program() {
   local input status=0
   input=program_input_$1
-  echo "$1" >&"${!input}"
+  input=${!input}
+  echo "$1" >&"$input"
   exec {input}>&-
   wait "${programs[$1]}" || status=$?
   unset "programs[$1]"
@@ -87,16 +89,18 @@ finish_program() {
       "error [$(cat "$scratch/$1.err")]"
 }
 
-# server_up: whether a Wine server of the home's is up, found by its environment, since a look
-# through wineserver itself (--kill) would end it.
-server_up() {
+# server_pid: the Wine server of the home's that is up, if any, found by its environment, since a
+# look through wineserver itself (--kill) would end it.
+server_pid() {
   local pid
   for pid in $(pgrep wineserver); do
     [[ $(ps -o stat= -p "$pid") != Z* ]] &&
       { tr '\0' '\n' <"/proc/$pid/environ"; } 2>/dev/null | grep -qx "WINEPREFIX=$home/prefix" &&
-      return 0
+      echo "$pid" && return 0
   done
-  return 1
+}
+server_up() {
+  [[ -n $(server_pid) ]]
 }
 # expect_server_kept FOR: the server stays up for FOR seconds, as long as an ending would take.
 expect_server_kept() {
@@ -117,13 +121,18 @@ expect_nothing_left() {
 }
 
 check_name="the address layout"
-# The personality of a process that the runner starts: ADDR_NO_RANDOMIZE is 0x0040000.
-personality=$(wine_sh run cat /proc/self/personality) || fail "the runner cannot start cat"
-((0x$personality & 0x0040000)) || fail "the runner starts with its address layout random" \
-  "(personality $personality)"
+# expect_fixed_layout WHAT PERSONALITY: ADDR_NO_RANDOMIZE, 0x0040000, is in the PERSONALITY of
+# WHAT.
+expect_fixed_layout() {
+  if [[ -z $2 ]] || ! ((0x$2 & 0x0040000)); then
+    fail "$1: the address layout is random (personality [$2])"
+  fi
+}
+expect_fixed_layout "a program that the runner starts" "$(wine_sh run cat /proc/self/personality)"
 
 check_name="users and programs beside a stop"
 start_user first
+expect_fixed_layout "the server" "$(cat "/proc/$(server_pid)/personality" 2>/dev/null)"
 start_user second
 start_program by_hand
 stop_user first
@@ -143,6 +152,28 @@ wait "${users[killed]}" 2>/dev/null
 unset "users[killed]"
 expect_nothing_left 20
 echo "a user killed outright: its server ended"
+
+check_name="a user killed outright, whom nothing reaps"
+# The user is a child of a process that becomes sleep, which reaps none: killed, it stays a zombie,
+# as under a container's first process that reaps nothing.
+bash -c '(echo "$BASHPID" >"$4.pid"; sh "$0" start "$1" "$2" "$3" >/dev/null && touch "$4.ready" &&
+  exec sleep 600) & exec sleep 600' "$tests/../run/wine.sh" "$home" "$wine" "$wineserver" \
+  "$scratch/unreaped" &
+programs[unreaping]=$!
+for _ in $(seq 1800); do
+  [[ -e $scratch/unreaped.ready ]] && break
+  sleep 0.1
+done
+[[ -e $scratch/unreaped.ready ]] || fail "the user did not start the server within three minutes"
+unreaped=$(<"$scratch/unreaped.pid")
+kill -KILL "$unreaped"
+for _ in $(seq 100); do
+  [[ $(ps -o stat= -p "$unreaped") == Z* ]] && break
+  sleep 0.1
+done
+[[ $(ps -o stat= -p "$unreaped") == Z* ]] || fail "the killed user is no zombie"
+expect_nothing_left 20
+echo "a user killed outright, left a zombie: its server ended"
 
 check_name="the last user's stop"
 start_user alone
