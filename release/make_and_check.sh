@@ -16,7 +16,8 @@ cmake --preset "$preset"
 cmake --build --preset "$preset"
 rm -rf "$package_dir"
 as_packer cpack --preset "$workflow"
-if [[ $(build_fact "$build_dir" package_generators) == ZIP ]]; then
+generators=$(build_fact "$build_dir" package_generators)
+if [[ $generators == ZIP ]]; then
   bash tests/check_windows_package.sh "$build_dir" "$package_dir"
 else
   bash tests/check_linux_packages.sh "$build_dir" "$package_dir" "$time"
