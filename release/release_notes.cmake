@@ -1,7 +1,8 @@
 # Checks that CHANGELOG.md's newest heading is VERSION and every older one gives its release date,
 # as packing needs, and writes NOTES: the version, the date of TIME (the packages' time stamp), the
-# COMMIT that it is made from and its TAG (empty where it has none), its section of CHANGELOG.md, the machine table's downloads with
-# what each needs (the README's table's header names the systems), the owner's values that the
+# COMMIT that it is made from and its TAG (empty where it has none), its section of CHANGELOG.md,
+# the machine table's downloads with what each needs (the README's table's header names the
+# systems), the owner's values that the
 # release build's facts in FACTS_DIR give (build/release, as make_release.sh configures it, unless
 # given), the licence's state among them, and how to check the downloads.
 #

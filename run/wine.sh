@@ -22,8 +22,8 @@ action=$1
 # Absolute, so that the command may change folders.
 wine_home=$(cd "$2" && pwd) || exit 1
 shift 2
-export HOME="$wine_home" WINEPREFIX="$wine_home/prefix" WINEDEBUG=-all,err+virtual,err+module,err+process \
-  WINEDLLOVERRIDES=mscoree,mshtml= LC_ALL=C.UTF-8
+export HOME="$wine_home" WINEPREFIX="$wine_home/prefix" \
+  WINEDEBUG=-all,err+virtual,err+module,err+process WINEDLLOVERRIDES=mscoree,mshtml= LC_ALL=C.UTF-8
 users=$wine_home/users
 
 # fixed_layout COMMAND...: COMMAND with the address layout fixed. Debian 12's wine64, which has no
@@ -84,7 +84,8 @@ case $action in
   run)
     with_lock && add_user "$$"
     without_lock
-    # The process keeps its id, and so its name as a user, through exec.
+    # fixed_layout's command, which exec cannot take from a function. The process keeps its id,
+    # and so its name as a user, through exec.
     exec setarch --addr-no-randomize "$@"
     ;;
 esac

@@ -55,7 +55,8 @@ configure "$build" -DDIFFERENCE_LICENSE="$licence" \
   -DDIFFERENCE_LICENSE_FILE="$work/EXAMPLE-LICENCE" -DDIFFERENCE_CONTACT="$address" \
   -DDIFFERENCE_HOMEPAGE="$homepage" -DDIFFERENCE_DOWNLOAD_URL="$downloads" ||
   fail "configuring with the stand-ins fails: $(cat "$build.log")"
-"$cmake" --build "$build" >"$build.build.log" 2>&1 || fail "the build fails: $(cat "$build.build.log")"
+"$cmake" --build "$build" >"$build.build.log" 2>&1 ||
+  fail "the build fails: $(cat "$build.build.log")"
 time=1234567890
 packages=$work/packages
 status=0

@@ -6,8 +6,8 @@
 # side by side; a README.txt that Notepad shows as written (ASCII, CR LF line ends, no Markdown
 # marks) with the Windows user's parts, complete in itself and true on Windows, naming the zip's
 # version and date; and a packaged program that is stripped, keeps every property of the built
-# one and carries the version information. That it passes every case of run/program_cases.sh's table,
-# cpack checked before it kept the zip.
+# one and carries the version information. That it passes every case of run/program_cases.sh's
+# table, cpack checked before it kept the zip.
 #
 # usage: check_windows_package.sh [--pack] FACTS_DIR PACKAGE_DIR
 #   (FACTS_DIR: the folder of the build's facts, <build>/<config> under a generator of several)

@@ -2,8 +2,8 @@
 # Checks the Wine server that run/wine.sh shares among its users, in a Wine home of the check's
 # own: what its runner starts, and the server, have the address layout fixed; a user that is done
 # (stop) ends no program of another user's nor one run by hand, and the server ends once the last
-# of them has; a user killed outright leaves no server behind. The programs that wait are Wine's cmd,
-# reading a line that the check writes when it chooses.
+# of them has; a user killed outright, reaped or not, leaves no server behind. The programs that
+# wait are Wine's cmd, reading a line that the check writes when it chooses.
 #
 # usage: check_wine_server.sh WINE WINESERVER
 set -u -o pipefail
@@ -63,7 +63,8 @@ stop_user() {
 start_program() {
   mkfifo "$scratch/$1.in"
   # Not through wine_sh, so that the process started is the program's own, which exec keeps.
-  sh "$tests/../run/wine.sh" run "$home" "$wine" cmd /c 'echo running&set /p line=&cmd /c echo got %line%' \
+  sh "$tests/../run/wine.sh" run "$home" "$wine" \
+    cmd /c 'echo running&set /p line=&cmd /c echo got %line%' \
     <"$scratch/$1.in" >"$scratch/$1.out" 2>"$scratch/$1.err" &
   programs[$1]=$!
   exec {descriptor}>"$scratch/$1.in"
