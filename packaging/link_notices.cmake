@@ -17,9 +17,10 @@ function(difference_gather_notices map folder with_licences)
     set(notices_missing "the program has no link map (${map}), which GNU ld writes" PARENT_SCOPE)
     return()
   endif()
-  # ld.bfd's map: gold's and lld's list no objects linked whole, such as the start files.
-  file(STRINGS "${map}" heading LIMIT_COUNT 1)
-  if(NOT heading STREQUAL "Archive member included to satisfy reference by file (symbol)")
+  # ld.bfd's map, known by the objects it names linked whole (LOAD), such as the start files, which
+  # gold's and lld's do not list; not by its headings, which ld writes in the builder's language.
+  file(STRINGS "${map}" objects REGEX "^LOAD /.*\\.o$")
+  if(objects STREQUAL "")
     set(notices_missing "${map} is no link map of ld.bfd's, which names what went in" PARENT_SCOPE)
     return()
   endif()
@@ -33,7 +34,6 @@ function(difference_gather_notices map folder with_licences)
   # What went in: members name their archive at the start of a line, whole objects follow LOAD.
   # The build's own are named relative to the build folder, or in it.
   file(STRINGS "${map}" members REGEX "^/[^(]*\\.a\\(")
-  file(STRINGS "${map}" objects REGEX "^LOAD /.*\\.o$")
   set(files "")
   string(REGEX REPLACE "\\.a\\([^;]*" ".a" archives "${members}")
   string(REGEX REPLACE "(^|;)LOAD " "\\1" objects "${objects}")

@@ -37,7 +37,8 @@ expect_package() {
 # that those copyright files name, by the name of its text (GPL is a link to GPL-3 there).
 expected_notices() {
   local files=() file packages package build
-  head -n 1 "$1" | grep -q '^Archive member included' || fail "$1 is no link map of GNU ld's"
+  grep -q '^LOAD /.*\.o$' "$1" ||
+    fail "$1 is no link map of ld.bfd's, which names the objects that it loads whole"
   build=$(realpath -ms "$build_dir")
   while read -r file; do
     [[ $file == "$build"/* ]] || files+=("$file")
