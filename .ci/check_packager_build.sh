@@ -8,7 +8,7 @@
 #   as why it is skipped;
 # - fedora-flags: Fedora's flags, LTO among them, as its %cmake macros build (RelWithDebInfo, /usr).
 # usage: check_packager_build.sh SOURCE_PACKAGE WORK_DIR MODE [ARCHITECTURE]
-#   (SOURCE_PACKAGE in the build folder that made it, whose facts name the maintainer)
+#   (SOURCE_PACKAGE in the build folder that made it, whose facts name its version and maintainer)
 set -euo pipefail
 ci=$(cd "$(dirname "$0")" && pwd)
 source_package=$(realpath "$1")
@@ -22,13 +22,14 @@ rm -rf "$work_dir"
 mkdir -p "$work_dir"
 log=$work_dir/build.log
 
-version=$(basename "$source_package" .tar.gz)
-version=${version#difference-}
+source_facts=$(dirname "$source_package")
+version=$(build_fact "$source_facts" version)
+top=$(build_fact "$source_facts" source_package_top)
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 tar -xzf "$source_package" -C "$scratch"
-source_tree=$scratch/difference-$version
-[[ -f $source_tree/CMakeLists.txt ]] || fail "$source_package holds no difference-$version/"
+source_tree=$scratch/$top
+[[ -f $source_tree/CMakeLists.txt ]] || fail "$source_package holds no $top/"
 ! git -C "$source_tree" rev-parse --git-dir >/dev/null 2>&1 ||
   fail "$source_tree is in a git checkout"
 
@@ -56,8 +57,7 @@ dh_build() {
   local architecture_option=() architecture deb maintainer control
   architecture=${1:-$(dpkg --print-architecture)}
   [[ -z ${1-} ]] || architecture_option=(--host-arch "$1")
-  maintainer=$(build_fact "$(dirname "$source_package")" maintainer)
-  [[ -n $maintainer ]] || fail "the build's facts beside $source_package name no maintainer"
+  maintainer=$(build_fact "$source_facts" maintainer)
   cp -r "$ci/debian-source-build/debian" "$source_tree/"
   control=$(<"$source_tree/debian/control")
   printf '%s\n' "${control//@maintainer@/"$maintainer"}" >"$source_tree/debian/control"
@@ -68,8 +68,9 @@ dh_build() {
     fail "dpkg-buildpackage fails: $(tail -n 60 "$log")"
   expect_tests_passed "$log"
   build_dir=$(find "$source_tree" -maxdepth 1 -type d -name 'obj-*')
-  deb=$scratch/difference_${version}-1_$architecture.deb
-  [[ -f $deb ]] || fail "dpkg-buildpackage made no $deb"
+  # dh names the fixture's package, difference, as it names its versions (and a dbgsym beside it).
+  deb=$(find "$scratch" -maxdepth 1 -name "difference_*_$architecture.deb")
+  [[ -f $deb ]] || fail "dpkg-buildpackage made no one difference .deb of $architecture: [$deb]"
   dpkg-deb --extract "$deb" "$scratch/deb"
   run_installed "$scratch/deb/usr/bin/difference" "$build_dir"
 }

@@ -24,8 +24,8 @@ rm -rf "$work_dir"
 mkdir -p "$work_dir"
 package_source "$work_dir/clone"
 load_build_facts "$work_dir/clone/build/release"
-top=difference-$version
-tarball=$top.tar.gz
+top=$source_package_top
+tarball=$source_package
 (cd "$build_dir" && sha256sum --check --quiet "$tarball.sha256") ||
   fail "$tarball.sha256 does not check"
 
@@ -65,7 +65,8 @@ cmp "$build_dir/$tarball" "$other_root/another-clone-with-a-longer-path/build/re
 output=$(cd "$unpacked" && cmake --preset release >/dev/null &&
   cmake --build --preset release >/dev/null && ./build/release/difference)
 [[ "$output" == "$expected_output" ]] || fail "the unpacked source's program printed [$output]"
-bash tests/check_linux_packages.sh --pack "$unpacked/build/release" "$work_dir/packages" 631152000
+bash tests/check_linux_packages.sh --pack "$unpacked/build/release" "$work_dir/packages" \
+  "$fallback_time"
 ! (cd "$unpacked" && cmake --build --preset release --target package_source) \
   >"$work_dir/no-git.log" 2>&1 || fail "package_source packs a tree that is no git checkout"
 grep -q 'is made from a git checkout' "$work_dir/no-git.log" ||

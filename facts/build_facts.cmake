@@ -2,6 +2,8 @@
 # before any subdirectory reads it, but for difference_readme, which doc/ names for packaging/ as
 # it makes the README; those that scripts read go into build_facts.sh and .cmake.
 include(${PROJECT_SOURCE_DIR}/toolchains/linux_machines.cmake)
+include(${PROJECT_SOURCE_DIR}/packaging/package_families.cmake)
+include(${PROJECT_SOURCE_DIR}/packaging/package_time.cmake)
 
 # The line that the program prints, and its line end, as the program's text streams end a line.
 set(difference_expected_output 8)
@@ -65,15 +67,45 @@ set(difference_machine_known ${row_known})
 set(difference_debian_architecture "${row_debian}")
 set(difference_rpm_architecture "${row_rpm}")
 if(WIN32)
+  set(difference_package_system windows)
   set(difference_portable_linkage "")
-  set(difference_package_generators ZIP)
+  set(difference_package_families zip)
 elseif(difference_machine_known)
+  set(difference_package_system linux)
   set(difference_portable_linkage ${row_portable_linkage})
-  set(difference_package_generators ${row_packages})
+  difference_machine_families(${CMAKE_SYSTEM_PROCESSOR} difference_package_families)
 else()
+  set(difference_package_system linux)
   set(difference_portable_linkage static)
-  set(difference_package_generators TGZ)
+  set(difference_package_families tarball)
 endif()
+
+# The packages of the build, by family: each one's generator, file name (package_file_<family>,
+# empty for a family that the build does not make) and linter (package_lint_<family>); the tools
+# that check them, and the tools that make and check every family, which the release wants before
+# it starts. Each system's packages are checked by tests/check_<system>_packages.sh.
+set(difference_package_generators "")
+set(difference_package_check_tools "")
+set(difference_packaging_tools "")
+set(family_facts "")
+foreach(family IN LISTS difference_families)
+  set(difference_package_file_${family} "")
+  if(family IN_LIST difference_package_families)
+    list(APPEND difference_package_generators ${difference_family_${family}_GENERATOR})
+    list(APPEND difference_package_check_tools ${difference_family_${family}_CHECK_TOOLS})
+    difference_package_file(${family} ${CMAKE_SYSTEM_PROCESSOR} ${PROJECT_VERSION}
+      difference_package_file_${family})
+  endif()
+  list(APPEND difference_packaging_tools ${difference_family_${family}_TOOLS}
+    ${difference_family_${family}_CHECK_TOOLS})
+  set(difference_package_lint_${family} ${difference_family_${family}_LINT})
+  list(APPEND family_facts package_file_${family} package_lint_${family})
+endforeach()
+list(REMOVE_DUPLICATES difference_package_check_tools)
+list(REMOVE_DUPLICATES difference_packaging_tools)
+# The source package, the commit as git archive gives it, under one folder of its name.
+set(difference_source_package_top ${PROJECT_NAME}-${PROJECT_VERSION})
+set(difference_source_package ${difference_source_package_top}.tar.gz)
 
 # The configurations that the project fortifies (_FORTIFY_SOURCE), which need optimising. The
 # builder's flags may fortify any; the checks read what they did from the fortification probe.
@@ -215,7 +247,9 @@ else()
 endif()
 set(fact_names version description licence licence_file licence_field licence_state
   unchosen_licence_state contact maintainer homepage download_url source_dir build_dir config
-  machine debian_architecture rpm_architecture package_generators fortify_promised
+  machine debian_architecture rpm_architecture package_system package_families ${family_facts}
+  package_check_tools packaging_tools source_package source_package_top fallback_time
+  fortify_promised
   fortification_probe portable_linkage entry_object program portable_program expected_output
   line_end program_path run_on_target
   programs_cannot_run emulator program_case_options wine_home wine_server cmake cpack linker

@@ -1,6 +1,8 @@
 # Read by cpack before it makes each package: chooses what goes into it, and settles what packing
 # would take from the packer's machine, so that a commit packs to the same bytes anywhere, any time.
 
+cmake_policy(VERSION 3.25)
+
 # The build's values, difference_<name>, of the configuration packed, for this file and for the
 # scripts that cpack runs after packing: a build of several configurations packs the one named.
 if(CPACK_DIFFERENCE_FACTS_DIR MATCHES "[$]<CONFIG>" AND NOT CPACK_BUILD_CONFIG)
@@ -13,21 +15,31 @@ if(NOT facts_read)
     "(${facts_dir}/build_facts.cmake): configure it")
 endif()
 
-if(DEFINED CPACK_DIFFERENCE_COMPONENTS_${CPACK_GENERATOR})
-  set(CPACK_COMPONENTS_ALL ${CPACK_DIFFERENCE_COMPONENTS_${CPACK_GENERATOR}})
+# The row of the package's family (packaging/package_families.cmake): family_<field>.
+include("${CMAKE_CURRENT_LIST_DIR}/package_families.cmake")
+difference_packed_family(${CPACK_GENERATOR})
+
+set(CPACK_COMPONENTS_ALL ${family_components})
+if(family_licences STREQUAL "texts" AND difference_licence_file)
+  list(APPEND CPACK_COMPONENTS_ALL licence)
 endif()
-# Archives unpack into one folder of their own; a system's package's files go where they belong.
-if(CPACK_GENERATOR MATCHES "^(DEB|RPM)$")
+# An archive unpacks into one folder of its file's name; a system's package's files go where they
+# belong. Each generator reads its own variable of the file's name.
+if(family_folder)
+  set(CPACK_PACKAGE_FILE_NAME "${family_folder}")
+else()
   set(CPACK_COMPONENT_INCLUDE_TOPLEVEL_DIRECTORY OFF)
 endif()
+set(CPACK_DEBIAN_FILE_NAME "${family_file}")
+set(CPACK_RPM_FILE_NAME "${family_file}")
+# Once packed, a package is finished by its family's scripts, then its program is run.
+list(TRANSFORM family_after_packing PREPEND "${CMAKE_CURRENT_LIST_DIR}/")
+set(CPACK_POST_BUILD_SCRIPTS ${family_after_packing}
+  "${CMAKE_CURRENT_LIST_DIR}/run_packed_program.cmake")
 
 # A package's tools, each with its Debian package, found on PATH as a shell finds them, before any
 # runs, so that a machine without one (RPM systems have no dpkg) is told which: tool_<name>.
-set(tools_TGZ "tar=tar" "gzip=gzip")
-set(tools_DEB "dpkg=dpkg" "dpkg-query=dpkg" "dpkg-deb=dpkg" "dpkg-shlibdeps=dpkg-dev" "file=file"
-  "gzip=gzip")
-set(tools_RPM "rpmbuild=rpm" "rpm2archive=rpm2cpio" "tail=coreutils")
-foreach(tool IN LISTS tools_${CPACK_GENERATOR})
+foreach(tool IN LISTS family_tools)
   string(REPLACE "=" ";" tool "${tool}")
   list(GET tool 0 program)
   list(GET tool 1 debian_package)
@@ -38,9 +50,25 @@ foreach(tool IN LISTS tools_${CPACK_GENERATOR})
   endif()
 endforeach()
 
-# dpkg-shlibdeps works out the package's Depends from the C library package of the program's
-# architecture, which a cross build finds only where Debian's multiarch has installed it.
-if(CPACK_GENERATOR STREQUAL "DEB")
+# What cpack takes from the packer and cannot be told otherwise, which a family's package records:
+# the owner of zip entries; the modes of a Debian package's members, which follow the umask.
+if(CMAKE_HOST_UNIX)
+  execute_process(COMMAND id -u OUTPUT_VARIABLE packer OUTPUT_STRIP_TRAILING_WHITESPACE)
+  execute_process(COMMAND sh -c umask OUTPUT_VARIABLE umask OUTPUT_STRIP_TRAILING_WHITESPACE)
+  if("owner" IN_LIST family_records AND NOT packer STREQUAL "0")
+    message(WARNING "Packing as user ${packer}, not root: the ${family} package records that "
+      "user. Run cpack under fakeroot for the bytes that a release has.")
+  endif()
+  if("umask" IN_LIST family_records AND NOT umask MATCHES "^0*22$")
+    message(WARNING "Packing with umask ${umask}: the ${family} package's members record modes "
+      "from it. Pack with umask 022 for the bytes that a release has.")
+  endif()
+endif()
+
+# Each family's own preparation, where it has one.
+macro(prepare_deb)
+  # dpkg-shlibdeps works out the package's Depends from the C library package of the program's
+  # architecture, which a cross build finds only where Debian's multiarch has installed it.
   execute_process(COMMAND "${tool_dpkg}" --print-architecture OUTPUT_VARIABLE host_architecture
     OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
   if(NOT CPACK_DEBIAN_PACKAGE_ARCHITECTURE STREQUAL host_architecture)
@@ -53,25 +81,46 @@ if(CPACK_GENERATOR STREQUAL "DEB")
         "${CPACK_DEBIAN_PACKAGE_ARCHITECTURE} && apt-get update && apt-get install ${libc}")
     endif()
   endif()
+endmacro()
+macro(prepare_rpm)
+  # Debian's rpmbuild keeps ~/.rpmdb for a user who is not root, and reads ~/.rpmmacros: a home of
+  # the build folder's own keeps packing out of the user's home and what the user set there.
+  set(ENV{HOME} "${CPACK_DIFFERENCE_WORK_DIR}/rpm/home")
+  file(MAKE_DIRECTORY "$ENV{HOME}")
+  # CPack's RPM generator refuses a CPACK_TOPLEVEL_DIRECTORY with a space (rpmbuild would manage):
+  # there, the RPM is made through another name of the same folder, /proc/PID/cwd of a process
+  # that sits in it while cpack runs, gone with cpack. This can go once CMake drops that check.
+  if(CPACK_PACKAGE_DIRECTORY MATCHES " ")
+    file(MAKE_DIRECTORY "${CPACK_PACKAGE_DIRECTORY}")
+    # tail --pid waits for cpack, the shell's parent, to end; the shell prints tail's process ID.
+    set(hold_folder [[cd "$1" && { "$2" --pid=$PPID -f /dev/null </dev/null >/dev/null 2>&1 & echo $!; }]])
+    execute_process(COMMAND sh -c "${hold_folder}" sh "${CPACK_PACKAGE_DIRECTORY}" "${tool_tail}"
+      OUTPUT_VARIABLE holder OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
+    if(NOT IS_DIRECTORY "/proc/${holder}/cwd/")
+      message(FATAL_ERROR "CPack makes no RPM in ${CPACK_PACKAGE_DIRECTORY}, whose path has a "
+        "space, and /proc/${holder}/cwd, which would name it without one, cannot be read")
+    endif()
+    set(CPACK_OUTPUT_FILE_PREFIX "${CPACK_PACKAGE_DIRECTORY}")
+    set(CPACK_PACKAGE_DIRECTORY "/proc/${holder}/cwd")
+  endif()
+endmacro()
+if(COMMAND prepare_${family})
+  cmake_language(CALL prepare_${family})
 endif()
 
 # The notices of others' code that the packed program holds, gathered from its link map (the
 # tarballs hold the portable program); a machine without dpkg packs without them, saying so in the
 # package, and the package checks fail there.
 include("${CMAKE_CURRENT_LIST_DIR}/link_notices.cmake")
-if(CPACK_GENERATOR STREQUAL "TGZ")
-  set(linked "${difference_portable_program}")
-else()
-  set(linked "${difference_program}")
-endif()
 # Debian's own packages refer to the licences in /usr/share/common-licenses, which every Debian
 # system has; other systems get their texts.
-if(CPACK_GENERATOR STREQUAL "DEB")
-  set(with_licences FALSE)
-else()
+if(family_licences STREQUAL "texts")
   set(with_licences TRUE)
+else()
+  set(with_licences FALSE)
 endif()
-difference_gather_notices("${linked}.map" "${CPACK_DIFFERENCE_NOTICES_DIR}" ${with_licences})
+difference_gather_notices("${difference_${family_program}}.map" "${CPACK_DIFFERENCE_NOTICES_DIR}"
+  ${with_licences})
 if(NOT notices_gathered)
   message(WARNING "The notices of others' code in the program cannot be gathered: "
     "${notices_missing}. The package's NOTICES says so.")
@@ -80,7 +129,7 @@ that the program holds could not be\ngathered when it was packed: ${notices_miss
   set(notices_summary "none gathered: see NOTICES")
 endif()
 # A system's package's own copyright file names them too.
-if(CPACK_GENERATOR MATCHES "^(DEB|RPM)$")
+if(family_copyright STREQUAL "yes")
   file(READ "${CPACK_DIFFERENCE_OWN_COPYRIGHT}" copyright)
   if(NOT copyright MATCHES "\nComment: ")
     message(FATAL_ERROR "doc/copyright.in has no Comment in its header, which names others' code")
@@ -92,74 +141,38 @@ this file, with NOTICES:\n ${contained}" copyright "${copyright}")
   file(WRITE "${CPACK_DIFFERENCE_COPYRIGHT}" "${copyright}")
 endif()
 
-# CPack's RPM generator refuses a CPACK_TOPLEVEL_DIRECTORY with a space (rpmbuild would manage):
-# there, the RPM is made through another name of the same folder, /proc/PID/cwd of a process that
-# sits in it while cpack runs, gone with cpack. This can go once CMake drops that check.
-if(CPACK_GENERATOR STREQUAL "RPM" AND CPACK_PACKAGE_DIRECTORY MATCHES " ")
-  file(MAKE_DIRECTORY "${CPACK_PACKAGE_DIRECTORY}")
-  # tail --pid waits for cpack, the shell's parent, to end; the shell prints tail's process ID.
-  set(hold_folder [[cd "$1" && { "$2" --pid=$PPID -f /dev/null </dev/null >/dev/null 2>&1 & echo $!; }]])
-  execute_process(COMMAND sh -c "${hold_folder}" sh "${CPACK_PACKAGE_DIRECTORY}" "${tool_tail}"
-    OUTPUT_VARIABLE holder OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
-  if(NOT IS_DIRECTORY "/proc/${holder}/cwd/")
-    message(FATAL_ERROR "CPack makes no RPM in ${CPACK_PACKAGE_DIRECTORY}, whose path has a "
-      "space, and /proc/${holder}/cwd, which would name it without one, cannot be read")
-  endif()
-  set(CPACK_OUTPUT_FILE_PREFIX "${CPACK_PACKAGE_DIRECTORY}")
-  set(CPACK_PACKAGE_DIRECTORY "/proc/${holder}/cwd")
-endif()
-
-# Every time stamp: SOURCE_DATE_EPOCH if set, else the last commit's time, outside git a fixed one.
-if(NOT DEFINED ENV{SOURCE_DATE_EPOCH})
-  set(epoch ${CPACK_DIFFERENCE_FALLBACK_TIME})
-  find_program(GIT_EXECUTABLE git)
-  if(GIT_EXECUTABLE AND EXISTS "${difference_source_dir}/.git")
-    execute_process(
-      COMMAND "${GIT_EXECUTABLE}" -C "${difference_source_dir}" log -1 --format=%ct
-      OUTPUT_VARIABLE commit_time ERROR_VARIABLE git_error
-      OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_STRIP_TRAILING_WHITESPACE)
-    if(commit_time MATCHES "^[0-9]+$")
-      set(epoch ${commit_time})
-    else()
-      # For example when the checkout belongs to another user, and git will not read it.
-      message(WARNING "Cannot read the last commit's time, so the packages' time stamps are "
-        "those of packages made outside git: ${git_error}")
-    endif()
-  endif()
-  set(ENV{SOURCE_DATE_EPOCH} ${epoch})
-endif()
+# Every time stamp, as packaging/package_time.cmake works it out.
+include("${CMAKE_CURRENT_LIST_DIR}/package_time.cmake")
+difference_package_time("${difference_source_dir}" package_time)
+set(ENV{SOURCE_DATE_EPOCH} ${package_time})
 
 # The README of the package: its version, and its release's date, the packages' time stamp's.
 include("${difference_source_dir}/doc/release_readme.cmake")
 execute_process(COMMAND date -u -d "@$ENV{SOURCE_DATE_EPOCH}" +%Y-%m-%d OUTPUT_VARIABLE date
   OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
-if(CPACK_GENERATOR STREQUAL "ZIP")
+if(family_readme STREQUAL "plain")
   include("${difference_source_dir}/doc/plain_readme.cmake")
   set(markdown "${CPACK_DIFFERENCE_WORK_DIR}/release/README.md")
   difference_release_readme("${difference_source_dir}/README.md" "${markdown}"
-    "${CPACK_PACKAGE_VERSION}" "${date}")
+    "${difference_version}" "${date}")
   difference_plain_readme("${markdown}" "${CPACK_DIFFERENCE_RELEASE_README}"
     ${CPACK_DIFFERENCE_WINDOWS_README_SECTIONS})
 else()
   difference_release_readme("${difference_source_dir}/README.md"
-    "${CPACK_DIFFERENCE_RELEASE_README}" "${CPACK_PACKAGE_VERSION}" "${date}")
+    "${CPACK_DIFFERENCE_RELEASE_README}" "${difference_version}" "${date}")
 endif()
 
 # The changelog: the RPM's in its header, the Debian package's a file of debian_changelog, gzipped.
 include("${CMAKE_CURRENT_LIST_DIR}/changelog.cmake")
 set(changes "${difference_source_dir}/CHANGELOG.md")
-if(CPACK_GENERATOR STREQUAL "RPM")
-  # Debian's rpmbuild keeps ~/.rpmdb for a user who is not root, and reads ~/.rpmmacros: a home of
-  # the build folder's own keeps packing out of the user's home and what the user set there.
-  set(ENV{HOME} "${CPACK_DIFFERENCE_WORK_DIR}/rpm/home")
-  file(MAKE_DIRECTORY "$ENV{HOME}")
+if(family_changelog STREQUAL "rpm")
   difference_changelog(changelog rpm "${changes}" "${CPACK_PACKAGE_NAME}"
-    "${CPACK_PACKAGE_VERSION}" "${CPACK_RPM_PACKAGE_RELEASE}" "${CPACK_PACKAGE_CONTACT}")
+    "${difference_version}" "${CPACK_RPM_PACKAGE_RELEASE}" "${CPACK_PACKAGE_CONTACT}")
   set(CPACK_RPM_CHANGELOG_FILE "${CPACK_DIFFERENCE_WORK_DIR}/rpm/changelog")
   file(WRITE "${CPACK_RPM_CHANGELOG_FILE}" "${changelog}")
-elseif(CPACK_GENERATOR STREQUAL "DEB")
+elseif(family_changelog STREQUAL "debian")
   difference_changelog(changelog debian "${changes}" "${CPACK_PACKAGE_NAME}"
-    "${CPACK_PACKAGE_VERSION}" "" "${CPACK_PACKAGE_CONTACT}")
+    "${difference_version}" "" "${CPACK_PACKAGE_CONTACT}")
   file(WRITE "${CPACK_DIFFERENCE_DEBIAN_CHANGELOG}" "${changelog}")
   execute_process(COMMAND "${tool_gzip}" -9 -n --force --keep "${CPACK_DIFFERENCE_DEBIAN_CHANGELOG}"
     COMMAND_ERROR_IS_FATAL ANY)
@@ -167,18 +180,3 @@ endif()
 
 # A zip entry holds its time as local time: packing in UTC gives every builder the same bytes.
 set(ENV{TZ} UTC0)
-
-# What cpack takes from the packer and this file cannot set: the owner that zip entries record, and
-# the Debian package's members' modes, which follow the umask (tarballs are written anew, root's).
-if(CMAKE_HOST_UNIX)
-  execute_process(COMMAND id -u OUTPUT_VARIABLE packer OUTPUT_STRIP_TRAILING_WHITESPACE)
-  if(CPACK_GENERATOR STREQUAL "ZIP" AND NOT packer STREQUAL "0")
-    message(WARNING "Packing as user ${packer}, not root: the zip records that user. Run cpack "
-      "under fakeroot for the bytes that a release has.")
-  endif()
-  execute_process(COMMAND sh -c umask OUTPUT_VARIABLE umask OUTPUT_STRIP_TRAILING_WHITESPACE)
-  if(CPACK_GENERATOR STREQUAL "DEB" AND NOT umask MATCHES "^0*22$")
-    message(WARNING "Packing with umask ${umask}: the Debian package's members record modes from "
-      "it. Pack with umask 022 for the bytes that a release has.")
-  endif()
-endif()

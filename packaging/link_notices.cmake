@@ -149,7 +149,7 @@ this file; the licences that they name are in ${licences_where}.\n")
   string(APPEND notices "
 To relink the program with a changed library, as the GNU Lesser General Public
 License asks to allow, build it from the project's source package,
-${CPACK_DIFFERENCE_SOURCE_PACKAGE}, which its release holds, with that library.\n")
+${difference_source_package}, which its release holds, with that library.\n")
   file(WRITE "${folder}/NOTICES" "${notices}")
   set(notices_summary "${summary}" PARENT_SCOPE)
   set(notices_gathered TRUE PARENT_SCOPE)

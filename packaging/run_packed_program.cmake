@@ -2,7 +2,8 @@
 # of run/program_cases.sh. Nothing unrun is shipped: at the first failure the package and its
 # checksum file are deleted, and packing fails, saying why, so that a hang costs one time limit.
 set(program_cases "${CMAKE_CURRENT_LIST_DIR}/../run/program_cases.sh")
-# The build's facts, difference_<name>, are those that cpack_project_config.cmake read.
+# The build's facts, difference_<name>, and the family's row, family_<field>, are those that
+# cpack_project_config.cmake read.
 set(case_options ${difference_program_case_options})
 # Behind Wine, one server is kept up for all the runs (see run/wine.sh).
 set(keep_server sh "${CMAKE_CURRENT_LIST_DIR}/../run/wine.sh")
@@ -11,10 +12,10 @@ if(DEFINED program_time_limit)
   list(APPEND case_options --time-limit=${program_time_limit})
 endif()
 # The archives keep the program in their top folder, a system's packages below their prefix.
-if(CPACK_GENERATOR MATCHES "^(DEB|RPM)$")
-  string(REGEX REPLACE "^/" "" packed_prefix "${CPACK_PACKAGING_INSTALL_PREFIX}")
+if(family_folder)
+  set(packed_prefix "${family_folder}")
 else()
-  set(packed_prefix "${CPACK_PACKAGE_FILE_NAME}")
+  string(REGEX REPLACE "^/" "" packed_prefix "${family_prefix}")
 endif()
 set(program_in_package "${packed_prefix}/${difference_program_path}")
 
@@ -42,17 +43,18 @@ function(reject package)
   message(FATAL_ERROR "The package ${name} is deleted, and packing fails: ${reason}")
 endfunction()
 
-# unpack(PACKAGE FOLDER STATUS_VARIABLE ERROR_VARIABLE): an RPM through rpm2archive's tar, since
-# CMake's archive reader does not read every format that rpmbuild writes (RPM 4 and 6).
+# unpack(PACKAGE FOLDER STATUS_VARIABLE ERROR_VARIABLE), as the family's row says: an RPM through
+# rpm2archive's tar, since CMake's archive reader does not read every format that rpmbuild writes
+# (RPM 4 and 6).
 function(unpack package folder status_variable error_variable)
   file(MAKE_DIRECTORY "${folder}")
   set(archive "${package}")
-  if(CPACK_GENERATOR STREQUAL "DEB")
+  if(family_unpack STREQUAL "dpkg-deb")
     execute_process(COMMAND "${tool_dpkg-deb}" --extract "${package}" "${folder}"
       RESULT_VARIABLE status ERROR_VARIABLE error)
   else()
     set(status 0)
-    if(CPACK_GENERATOR STREQUAL "RPM")
+    if(family_unpack STREQUAL "rpm2archive")
       set(archive "${folder}.tar")
       execute_process(COMMAND "${tool_rpm2archive}" --nocompression -
         INPUT_FILE "${package}" OUTPUT_FILE "${archive}" RESULT_VARIABLE status ERROR_VARIABLE error)

@@ -1,5 +1,5 @@
 # Run by the package_source target: packs the commit checked out in source_dir into package, under
-# one folder named for it, with a <package>.sha256. git archive gives every entry root's owner, the
+# one folder, top, with a <package>.sha256. git archive gives every entry root's owner, the
 # commit's time and git's mode under umask 022, so a commit packs to the same bytes from any clone.
 find_program(GIT_EXECUTABLE git)
 if(NOT GIT_EXECUTABLE OR NOT EXISTS "${source_dir}/.git")
@@ -7,7 +7,6 @@ if(NOT GIT_EXECUTABLE OR NOT EXISTS "${source_dir}/.git")
     "none: it takes the files that git tracks.")
 endif()
 get_filename_component(name "${package}" NAME)
-string(REGEX REPLACE "\\.tar\\.gz$" "" top "${name}")
 execute_process(COMMAND "${GIT_EXECUTABLE}" -C "${source_dir}" -c tar.umask=022 archive
     --format=tar.gz --prefix=${top}/ --output=${package} HEAD
   COMMAND_ERROR_IS_FATAL ANY)

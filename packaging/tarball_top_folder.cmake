@@ -1,9 +1,7 @@
-# Run by cpack once it has made a tarball. CPack's archives of components hold no entry for their
-# top folder, which unpacking would make with the unpacker's umask and time: the tarball is written
-# anew from its own entries and that folder, with the tar and gzip of cpack_project_config.cmake.
-if(NOT CPACK_GENERATOR STREQUAL "TGZ")
-  return()
-endif()
+# Run by cpack once it has made a tarball, as its family's row says. CPack's archives of components
+# hold no entry for their top folder, which unpacking would make with the unpacker's umask and
+# time: the tarball is written anew from its own entries and that folder, with the tar and gzip of
+# cpack_project_config.cmake.
 foreach(tarball IN LISTS CPACK_PACKAGE_FILES)
   set(unpacked "${CPACK_TOPLEVEL_DIRECTORY}/tarball-top-folder")
   file(REMOVE_RECURSE "${unpacked}")

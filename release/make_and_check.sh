@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
+# shellcheck disable=SC2154 # the build's facts: variables that load_build_facts sets
 # One job of the release: builds and packs the package workflow WORKFLOW's packages afresh, with
 # every time stamp TIME, and checks each: its program's run (packing runs it), its entries, fields,
-# time stamps, notices and linkage, and lintian's and rpmlint's verdicts.
+# time stamps, notices and linkage, and the verdict of its family's linter.
 #
 # usage: bash release/make_and_check.sh WORKFLOW TIME   (from the top of the checkout)
 set -euo pipefail
@@ -10,35 +11,34 @@ set -euo pipefail
 workflow=$1 time=$2
 # package: release, linux-<m>-package: linux-<m>-release.
 preset=${workflow%package}release
-build_dir=build/$preset package_dir=build/$workflow
+package_dir=build/$workflow
 
 cmake --preset "$preset"
 cmake --build --preset "$preset"
 rm -rf "$package_dir"
 as_packer cpack --preset "$workflow"
-generators=$(build_fact "$build_dir" package_generators)
-if [[ $generators == ZIP ]]; then
-  bash tests/check_windows_package.sh "$build_dir" "$package_dir"
-else
-  bash tests/check_linux_packages.sh "$build_dir" "$package_dir" "$time"
-fi
+load_build_facts "build/$preset"
+bash "tests/check_${package_system}_packages.sh" "build/$preset" "$package_dir" "$time"
 
-for package in "$package_dir"/*.deb; do
-  [[ -e $package ]] || continue
+# The linters, each reported tag a failure. rpmlint's summary line says what it checked.
+lint_lintian() {
+  local report
   if ! report=$(lintian --pedantic --display-info --display-experimental \
-      --fail-on error,warning,info,pedantic "$package" 2>&1) || grep -E '^[A-Z]: ' <<<"$report"
-  then
-    fail "lintian reports on $package: $report"
+      --fail-on error,warning,info,pedantic "$1" 2>&1) || grep -E '^[A-Z]: ' <<<"$report"; then
+    fail "lintian reports on $1: $report"
   fi
-  echo "$package: no lintian tags"
-done
-# rpmlint's summary line says what it checked; any error or warning fails.
-for package in "$package_dir"/*.rpm; do
-  [[ -e $package ]] || continue
-  report=$(rpmlint --config packaging/rpmlint.toml "$package" 2>&1) || true
+  echo "$1: no lintian tags"
+}
+lint_rpmlint() {
+  local report
+  report=$(rpmlint --config packaging/rpmlint.toml "$1" 2>&1) || true
   if ! grep -q ' packages and 0 specfiles checked;' <<<"$report" ||
     grep -qE '^[^ ]+: [EW]: ' <<<"$report"; then
-    fail "rpmlint reports on $package: $report"
+    fail "rpmlint reports on $1: $report"
   fi
-  echo "$package: rpmlint finds nothing"
+  echo "$1: rpmlint finds nothing"
+}
+for family in $package_families; do
+  file=package_file_$family lint=package_lint_$family
+  [[ ${!lint} == none ]] || "lint_${!lint}" "$package_dir/${!file}"
 done

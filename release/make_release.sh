@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# shellcheck disable=SC2154 # the build's facts: variables that load_build_facts sets
 # Makes the release of the commit checked out in RELEASE_DIR (build/release-<version> unless given):
 # every package workflow's packages, each checked, the source package, the notes and SHA256SUMS.
 # It refuses, before it builds or packs anything, what would release other than the commit or
@@ -20,21 +21,21 @@ changed=$(git status --porcelain 2>&1) || refuse "git cannot read $PWD: $changed
 [[ -z $changed ]] ||
   refuse "uncommitted changes: $(cut -c4- <<<"$changed" | tr '\n' ' ')(commit or stash them)"
 
-for tool in cmake=cmake lintian=lintian rpmlint=rpmlint sha256sum=coreutils python3=python3 \
-  setsid=util-linux setpriv=util-linux; do
-  fail_label="release refused" need "${tool%=*}" "${tool#*=}" "the release needs"
-done
-(($(id -u) == 0)) || fail_label="release refused" need fakeroot fakeroot "packs as root"
-
+fail_label="release refused" need cmake cmake "the release needs"
 logs=build/logs/release
 rm -rf "$logs"
 mkdir -p "$logs"
 cmake --preset release >"$logs/configure.log" 2>&1 ||
   fail "cannot configure the release preset: $(tail -n 20 "$logs/configure.log")"
-version=$(build_fact build/release version)
+load_build_facts build/release
+for tool in $packaging_tools sha256sum=coreutils python3=python3 setsid=util-linux \
+  setpriv=util-linux; do
+  fail_label="release refused" need "${tool%=*}" "${tool#*=}" "the release needs"
+done
+(($(id -u) == 0)) || fail_label="release refused" need fakeroot fakeroot "packs as root"
 
 # Every time stamp in the packages, as cpack reads it when packing, and the date of the notes.
-time=${SOURCE_DATE_EPOCH:-$(git log -1 --format=%ct)}
+time=$(cmake -D source_dir=. -P packaging/package_time.cmake)
 
 # The commit, and its tag of the version, which the notes name.
 commit=$(git rev-parse HEAD)
@@ -44,7 +45,7 @@ tag=$(git tag --points-at HEAD | grep -x "v$version") ||
 
 # The changelog, ready for this version, and the version's notes from it.
 notes=$logs/RELEASE-NOTES.md
-if ! cmake -D "version=$version" -D "time=$time" -D "commit=$commit" -D "tag=$tag" \
+if ! cmake -D "time=$time" -D "commit=$commit" -D "tag=$tag" \
     -D "notes=$notes" -P release/release_notes.cmake >"$logs/changelog.log" 2>&1; then
   reason=$(unwrapped <(sed -n '/^CMake Error/,/^Call Stack/{/^CMake Error/d; /^Call Stack/d; p}' \
     "$logs/changelog.log") | sed 's/^ *//; s/ *$//')
@@ -76,7 +77,7 @@ cmake --build --preset release --target package_source >"$logs/source.log" 2>&1 
   fail "the source package is not made: $(tail -n 20 "$logs/source.log")"
 
 # The release folder: the checked packages, the source package and the notes.
-released=("build/release/difference-$version.tar.gz" "$notes")
+released=("build/release/$source_package" "$notes")
 for workflow in "${workflows[@]}"; do
   mapfile -t -O "${#released[@]}" released < <(find "build/$workflow" -maxdepth 1 -type f \
     ! -name '*.sha256')

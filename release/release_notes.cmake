@@ -1,12 +1,12 @@
-# Checks that CHANGELOG.md's newest heading is VERSION and every older one gives its release date,
-# as packing needs, and writes NOTES: the version, the date of TIME (the packages' time stamp), the
-# COMMIT that it is made from and its TAG (empty where it has none), its section of CHANGELOG.md,
-# the machine table's downloads with what each needs (the README's table's header names the
-# systems), the owner's values that the
-# release build's facts in FACTS_DIR give (build/release, as make_release.sh configures it, unless
-# given), the licence's state among them, and how to check the downloads.
+# Checks that CHANGELOG.md's newest heading is the version of the release build's facts in
+# FACTS_DIR (build/release, as make_release.sh configures it, unless given) and that every older one
+# gives its release date, as packing needs, and writes NOTES: the version, the date of TIME (the
+# packages' time stamp), the COMMIT that it is made from and its TAG (empty where it has none), its
+# section of CHANGELOG.md, the downloads of the machine and family tables with what each needs (the
+# README's table's header names the systems), the owner's values, the licence's state among them,
+# and how to check the downloads.
 #
-# usage: cmake -D version=VERSION -D time=TIME -D commit=COMMIT -D tag=TAG -D notes=NOTES
+# usage: cmake -D time=TIME -D commit=COMMIT -D tag=TAG -D notes=NOTES
 #          [-D facts_dir=FACTS_DIR] -P release/release_notes.cmake
 cmake_minimum_required(VERSION 3.25)
 cmake_path(SET source_dir NORMALIZE "${CMAKE_CURRENT_LIST_DIR}/..")
@@ -25,14 +25,15 @@ include(${CMAKE_CURRENT_LIST_DIR}/../packaging/changelog.cmake)
 cmake_path(SET changes NORMALIZE "${CMAKE_CURRENT_LIST_DIR}/../CHANGELOG.md")
 # The version's section, through the changelog's checks, which want a time stamp: any will do.
 set(ENV{SOURCE_DATE_EPOCH} 0)
-difference_changelog(section notes ${changes} difference ${version} "" "")
+difference_changelog(section notes ${changes} difference ${difference_version} "" "")
 
 # The downloads: a row for each machine of the table, with the packages that it makes.
 include(${CMAKE_CURRENT_LIST_DIR}/../toolchains/linux_machines.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/../packaging/package_families.cmake)
 set(rows "")
 difference_linux_machine_names(machines)
 foreach(machine IN LISTS machines)
-  difference_linux_package_cells(${machine} ${version} cells)
+  difference_package_cells(${machine} ${difference_version} cells)
   string(APPEND rows "| `${machine}` | ${cells} |\n")
 endforeach()
 
@@ -50,7 +51,7 @@ endif()
 if(tag)
   set(made_from "Made from the commit ${commit}, tagged `${tag}`.")
 else()
-  set(made_from "Made from the commit ${commit}, which no tag `v${version}` names.")
+  set(made_from "Made from the commit ${commit}, which no tag `v${difference_version}` names.")
 endif()
 
 # The owner's values, where set.
@@ -69,10 +70,11 @@ if(difference_contact)
   string(APPEND project_lines "\nReport a fault to <${difference_contact}>.")
 endif()
 
-difference_archive_name(windows x86_64 ${version} zip)
+# The Windows toolchain's machine.
+difference_package_file(zip x86_64 ${difference_version} zip)
 execute_process(COMMAND date -u -d "@${time}" +%Y-%m-%d OUTPUT_VARIABLE date
   OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
-file(WRITE ${notes} "# difference ${version} (${date})
+file(WRITE ${notes} "# difference ${difference_version} (${date})
 
 ${made_from}
 
@@ -83,7 +85,7 @@ ${section}
 ${header}
 |---|---|---|---|
 ${rows}
-64-bit Windows: `${zip}.zip`. The source: `difference-${version}.tar.gz`.${published}
+64-bit Windows: `${zip}`. The source: `${difference_source_package}`.${published}
 
 What each needs: a tarball, any Linux of its machine, as `uname -m` names it, whatever its C
 library; a Debian package, and an RPM, the glibc and the systems of its column, and the machine

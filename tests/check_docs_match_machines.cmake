@@ -8,6 +8,7 @@
 # usage: cmake -D source_dir=SOURCE_DIR -P check_docs_match_machines.cmake
 cmake_minimum_required(VERSION 3.25)
 include(${source_dir}/toolchains/linux_machines.cmake)
+include(${source_dir}/packaging/package_families.cmake)
 file(STRINGS ${source_dir}/README.md readme_rows REGEX "^\\| `[a-z0-9_]+`")
 file(STRINGS ${source_dir}/BUILDING.md building_lines REGEX "^- [a-z0-9_]+: `sudo ")
 
@@ -15,7 +16,7 @@ set(problems "")
 difference_linux_machine_names(machines)
 foreach(machine IN LISTS machines)
   difference_linux_machine(${machine} row)
-  difference_linux_package_cells(${machine} "<version>" cells)
+  difference_package_cells(${machine} "<version>" cells)
   set(found "")
   foreach(line IN LISTS readme_rows)
     if(line MATCHES "^\\| `${machine}`[^|]*\\| (.*) \\|$")

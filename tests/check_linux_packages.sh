@@ -23,7 +23,7 @@ tests=$(cd "$(dirname "$0")" && pwd)
 . "$tests/packages_to_check.sh"
 time=$1
 
-for tool in dpkg-deb=dpkg dpkg-parsechangelog=dpkg-dev rpm=rpm; do
+for tool in $package_check_tools; do
   need "${tool%=*}" "${tool#*=}" "the package check uses"
 done
 stamp=$(TZ=UTC0 date -d "@$time" '+%Y-%m-%d %H:%M:%S') || fail "no time: [$time]"
@@ -150,8 +150,8 @@ synopsis="console program that prints the difference of 20 and 12"
 summary="Console program that prints the difference of 20 and 12"
 
 check_tarball() {
-  local top=difference-$version-linux-$machine tarball unpacked notices
-  tarball=$top.tar.gz
+  local tarball=$package_file_tarball top unpacked notices
+  top=${tarball%.tar.gz}
   expect_package "$tarball"
   TZ=UTC0 tar -tvzf "$package_dir/$tarball" --numeric-owner --full-time >"$scratch/listing" ||
     fail "cannot list $tarball"
@@ -180,8 +180,8 @@ check_tarball() {
   echo "$tarball: checked"
 }
 
-check_debian_package() {
-  local deb=difference_${version}_$debian_architecture.deb fields docs changelog notices
+check_deb() {
+  local deb=$package_file_deb fields docs changelog notices
   expect_package "$deb"
   fields=$(for name in Package Version Architecture Multi-Arch Section Priority Maintainer Depends \
     Homepage; do
@@ -235,7 +235,7 @@ check_debian_package() {
 # ordinary user may do only in a user namespace; where those are refused, the RPM is checked but
 # for installing it, and the function returns 77.
 check_rpm() {
-  local rpm=difference-$version-1.$rpm_architecture.rpm header packager requires others changelog
+  local rpm=$package_file_rpm header packager requires others changelog
   local mtimes notices
   expect_package "$rpm"
   header=$(rpm_query "$rpm" --queryformat \
@@ -321,18 +321,13 @@ root_state() {
   (cd "$1" && find . -path ./var/lib/rpm -prune -o -printf '%p %y %m\n' | sort)
 }
 
+# Each family's own check, check_<family>; one that returns 77 was skipped in part.
 skipped_in_part=false
-for generator in $package_generators; do
-  case $generator in
-    TGZ) check_tarball ;;
-    DEB) check_debian_package ;;
-    RPM)
-      status=0
-      check_rpm || status=$?
-      ((status == 0)) || { ((status == 77)) && skipped_in_part=true; } || exit "$status"
-      ;;
-    *) fail "no check for $generator packages" ;;
-  esac
+for family in $package_families; do
+  [[ $(type -t "check_$family") == function ]] || fail "no check for $family packages"
+  status=0
+  "check_$family" || status=$?
+  ((status == 0)) || { ((status == 77)) && skipped_in_part=true; } || exit "$status"
 done
 if $skipped_in_part; then
   echo "skipped in part: see above"

@@ -65,7 +65,7 @@ SOURCE_DATE_EPOCH=$time bash "$tests/check_linux_packages.sh" --pack "$build" "$
 ((status == 0 || status == 77)) || fail "the packages of the stand-ins fail their check"
 # The notes, of a stand-in commit, as the release makes them.
 commit=0123456789abcdef0123456789abcdef01234567
-"$cmake" -D version="$version" -D time="$time" -D commit="$commit" -D tag="v$version" \
+"$cmake" -D time="$time" -D commit="$commit" -D tag="v$version" \
   -D notes="$work/RELEASE-NOTES.md" -D facts_dir="$build" \
   -P "$source_dir/release/release_notes.cmake" >"$work/notes.log" 2>&1 ||
   fail "the notes are not made: $(cat "$work/notes.log")"

@@ -15,8 +15,8 @@ set -u -o pipefail
 load_build_facts "$1"
 make_scratch
 time_limit=3
-top=difference-$version-linux-$machine
-name=$top.tar.gz
+name=$package_file_tarball
+top=${name%.tar.gz}
 
 # A tarball of the package's layout whose program is the file PROGRAM, or none.
 tarball_with() {
@@ -30,6 +30,8 @@ include("\${cpack_config}")
 # The build's facts, which cpack_project_config.cmake reads for the scripts after packing.
 include("$(cd "$1" && pwd)/build_facts.cmake")
 set(CPACK_GENERATOR TGZ)
+include("$source_dir/packaging/package_families.cmake")
+difference_packed_family(TGZ)
 set(CPACK_PACKAGE_FILES "\${package}")
 set(CPACK_TOPLEVEL_DIRECTORY "\${staged}")
 set(CPACK_OUTPUT_FILE_PREFIX "\${output}")

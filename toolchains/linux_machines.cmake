@@ -66,47 +66,6 @@ function(difference_linux_machine machine prefix)
   set(${prefix}_known TRUE PARENT_SCOPE)
 endfunction()
 
-# The RPMs' release number, the packaging's own count of a version's packages.
-set(difference_rpm_release 1)
-
-# difference_archive_name(SYSTEM MACHINE VERSION OUTPUT_VARIABLE): the name of an archive (a
-# tarball, the Windows zip) without its end, and of the one folder that it unpacks into.
-function(difference_archive_name system machine version output_variable)
-  set(${output_variable} difference-${version}-${system}-${machine} PARENT_SCOPE)
-endfunction()
-
-# difference_linux_package_files(MACHINE VERSION PREFIX) sets <prefix>_tarball, _deb and _rpm to
-# the names of MACHINE's packages, as cpack is told them, each empty where its row makes none.
-function(difference_linux_package_files machine version prefix)
-  difference_linux_machine(${machine} row)
-  difference_archive_name(linux ${machine} ${version} archive)
-  set(${prefix}_tarball ${archive}.tar.gz PARENT_SCOPE)
-  set(${prefix}_deb "" PARENT_SCOPE)
-  set(${prefix}_rpm "" PARENT_SCOPE)
-  if(DEB IN_LIST row_packages)
-    set(${prefix}_deb difference_${version}_${row_debian}.deb PARENT_SCOPE)
-  endif()
-  if(RPM IN_LIST row_packages)
-    set(${prefix}_rpm difference-${version}-${difference_rpm_release}.${row_rpm}.rpm PARENT_SCOPE)
-  endif()
-endfunction()
-
-# difference_linux_package_cells(MACHINE VERSION OUTPUT_VARIABLE): MACHINE's cells of the table of
-# downloads of the README and the release's notes: each package in backticks, or "the tarball".
-function(difference_linux_package_cells machine version output_variable)
-  difference_linux_package_files(${machine} ${version} file)
-  set(cells "`${file_tarball}`")
-  foreach(package IN ITEMS deb rpm)
-    if(file_${package} STREQUAL "")
-      list(APPEND cells "the tarball")
-    else()
-      list(APPEND cells "`${file_${package}}`")
-    endif()
-  endforeach()
-  list(JOIN cells " | " cells)
-  set(${output_variable} "${cells}" PARENT_SCOPE)
-endfunction()
-
 # difference_linux_qemu(MACHINE PROGRAM_VARIABLE ARGUMENTS_VARIABLE): qemu-user's program for
 # MACHINE, and the arguments that run its cross compiler's programs with that compiler's C library:
 # -L for the loader, LD_LIBRARY_PATH over this machine's library cache, which names multiarch ones.

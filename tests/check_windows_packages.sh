@@ -5,11 +5,11 @@
 # others in the program, as its link map records it, and the licence's text once there is one,
 # side by side; a README.txt that Notepad shows as written (ASCII, CR LF line ends, no Markdown
 # marks) with the Windows user's parts, complete in itself and true on Windows, naming the zip's
-# version and date; and a packaged program that is stripped, keeps every property of the built
-# one and carries the version information. That it passes every case of run/program_cases.sh's
+# version and the date of its time stamp TIME; and a packaged program that is stripped, keeps every
+# property of the built one and carries the version information. That it passes every case of run/program_cases.sh's
 # table, cpack checked before it kept the zip.
 #
-# usage: check_windows_package.sh [--pack] FACTS_DIR PACKAGE_DIR
+# usage: check_windows_packages.sh [--pack] FACTS_DIR PACKAGE_DIR TIME
 #   (FACTS_DIR: the folder of the build's facts, <build>/<config> under a generator of several)
 set -u -o pipefail
 tests=$(cd "$(dirname "$0")" && pwd)
@@ -18,8 +18,9 @@ tests=$(cd "$(dirname "$0")" && pwd)
 # shellcheck source=packages_to_check.sh
 . "$tests/packages_to_check.sh"
 
-top=difference-$version-windows-$machine
-zip=$top.zip
+time=$1
+zip=$package_file_zip
+top=${zip%.zip}
 expect_package "$zip"
 
 # The program and README.txt, with the notices of the program's link map beside them.
@@ -52,9 +53,7 @@ LC_ALL=C grep -q '[^ -~'$'\r'']' "$readme" && fail "README.txt holds more than A
 marks=$(grep -E '`|\]\(|^#' "$readme") && fail "README.txt holds Markdown marks: $marks"
 # Its version and release date, the day of the zip's time stamp; how to unpack the zip and run the
 # program from the folder it makes, and from the one that holds it wherever unpacked.
-released=$(unzip -Z -T "$package_dir/$zip" "$top/README.txt" | awk '{ print $7 }') ||
-  fail "$zip: no date of README.txt"
-released=${released:0:4}-${released:4:2}-${released:6:2}
+released=$(TZ=UTC0 date -d "@$time" +%Y-%m-%d) || fail "no time: [$time]"
 for expected in "This README came with difference $version, released on $released." \
   'On Windows' "tar -xf $zip" ".\\$top\\difference.exe" 'Extract All' 'Expand-Archive' \
   '.\difference.exe' 'Licence' 'Report a fault' 'Get-FileHash'; do
