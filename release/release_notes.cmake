@@ -43,6 +43,7 @@ if(NOT header)
   message(FATAL_ERROR "README.md has no table of packages whose header the notes can give")
 endif()
 list(GET header 0 header)
+string(REGEX REPLACE "[^|]+" "---" rule "${header}")
 
 # The commit, and its tag if it has the version's.
 if(NOT commit MATCHES "^[0-9a-f]+$")
@@ -83,7 +84,7 @@ ${section}
 ## Downloads
 
 ${header}
-|---|---|---|---|
+${rule}
 ${rows}
 64-bit Windows: `${zip}`. The source: `${difference_source_package}`.${published}
 
