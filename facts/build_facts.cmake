@@ -5,6 +5,9 @@ include(${PROJECT_SOURCE_DIR}/toolchains/linux_machines.cmake)
 include(${PROJECT_SOURCE_DIR}/packaging/package_families.cmake)
 include(${PROJECT_SOURCE_DIR}/packaging/package_time.cmake)
 
+# The version, project()'s, by the name that every part reads.
+set(difference_version ${PROJECT_VERSION})
+
 # The line that the program prints, and its line end, as the program's text streams end a line.
 set(difference_expected_output 8)
 if(WIN32)
@@ -93,7 +96,7 @@ foreach(family IN LISTS difference_families)
   if(family IN_LIST difference_package_families)
     list(APPEND difference_package_generators ${difference_family_${family}_GENERATOR})
     list(APPEND difference_package_check_tools ${difference_family_${family}_CHECK_TOOLS})
-    difference_package_file(${family} ${CMAKE_SYSTEM_PROCESSOR} ${PROJECT_VERSION}
+    difference_package_file(${family} ${CMAKE_SYSTEM_PROCESSOR} ${difference_version}
       difference_package_file_${family})
   endif()
   list(APPEND difference_packaging_tools ${difference_family_${family}_TOOLS}
@@ -104,7 +107,7 @@ endforeach()
 list(REMOVE_DUPLICATES difference_package_check_tools)
 list(REMOVE_DUPLICATES difference_packaging_tools)
 # The source package, the commit as git archive gives it, under one folder of its name.
-set(difference_source_package_top ${PROJECT_NAME}-${PROJECT_VERSION})
+set(difference_source_package_top ${PROJECT_NAME}-${difference_version})
 set(difference_source_package ${difference_source_package_top}.tar.gz)
 
 # The configurations that the project fortifies (_FORTIFY_SOURCE), which need optimising. The
@@ -215,7 +218,6 @@ if(MINGW)
 endif()
 
 # The project, the build, the objects that show what the compiler made of the flags, the tools.
-set(difference_version ${PROJECT_VERSION})
 set(difference_description ${PROJECT_DESCRIPTION})
 set(difference_source_dir ${PROJECT_SOURCE_DIR})
 set(difference_build_dir ${PROJECT_BINARY_DIR})
