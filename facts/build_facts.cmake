@@ -1,6 +1,5 @@
 # The build's values that more than one part needs, each worked out once as difference_<value>
-# before any subdirectory reads it, but for difference_readme, which doc/ names for packaging/ as
-# it makes the README; those that scripts read go into build_facts.sh and .cmake.
+# before any subdirectory reads it; those that scripts read go into build_facts.sh and .cmake.
 include(${PROJECT_SOURCE_DIR}/toolchains/linux_machines.cmake)
 include(${PROJECT_SOURCE_DIR}/packaging/package_families.cmake)
 include(${PROJECT_SOURCE_DIR}/packaging/package_time.cmake)
@@ -127,6 +126,15 @@ else()
   set(difference_program_path ${difference_program_dir}/${PROJECT_NAME})
   set(difference_documentation_dir ${CMAKE_INSTALL_DOCDIR})
   set(difference_manual_dir ${CMAKE_INSTALL_MANDIR}/man1)
+endif()
+
+# The README installed beside the program: on Windows, README.txt, which doc/ makes of the README's
+# sections for Windows users, as plain text.
+set(difference_windows_readme_sections "What it does" "On Windows" "Licence" "Report a fault")
+if(WIN32)
+  set(difference_readme ${PROJECT_BINARY_DIR}/doc/README.txt)
+else()
+  set(difference_readme ${PROJECT_SOURCE_DIR}/README.md)
 endif()
 
 # The emulator that runs the build's programs here: the toolchain's, or qemu-user for a Linux cross
