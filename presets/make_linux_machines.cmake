@@ -39,7 +39,8 @@ pack\", ${described}, without the tests\", \"inherits\": \"linux-cross\", ${mach
     "{\"name\": \"${cross}\", \"steps\": [{\"type\": \"configure\", \"name\": \"${cross}\"}, \
 {\"type\": \"build\", \"name\": \"${cross}\"}, {\"type\": \"test\", \"name\": \"${cross}\"}]}"
     "{\"name\": \"${package}\", \"steps\": [{\"type\": \"configure\", \"name\": \"${release}\"}, \
-{\"type\": \"build\", \"name\": \"${release}\"}, {\"type\": \"package\", \"name\": \"${package}\"}]}")
+{\"type\": \"build\", \"name\": \"${release}\"}, \
+{\"type\": \"package\", \"name\": \"${package}\"}]}")
 endforeach()
 
 set(json "{\n  \"version\": 6,\n  \"include\": [\"common.json\"]")
