@@ -1,6 +1,7 @@
 # The build's values that more than one part needs, each worked out once as difference_<value>
 # before any subdirectory reads it; those that scripts read go into build_facts.sh and .cmake.
 include(${PROJECT_SOURCE_DIR}/toolchains/linux_machines.cmake)
+include(${PROJECT_SOURCE_DIR}/toolchains/need_program.cmake)
 include(${PROJECT_SOURCE_DIR}/packaging/package_families.cmake)
 include(${PROJECT_SOURCE_DIR}/packaging/package_time.cmake)
 
@@ -175,12 +176,9 @@ if(difference_emulator)
       ${difference_emulator})
     get_filename_component(wine_folder "${emulator_program}" DIRECTORY)
     file(GLOB wine_library_folders LIST_DIRECTORIES true /usr/lib/wine /usr/lib/*/wine)
-    find_program(WINESERVER_EXECUTABLE wineserver HINTS ${wine_folder}
-      PATHS ${wine_library_folders} NO_CMAKE_FIND_ROOT_PATH)
-    if(NOT WINESERVER_EXECUTABLE)
-      message(FATAL_ERROR "wineserver not found beside ${emulator_program} or in /usr/lib, "
-        "which runs the programs of this build with wine: install Debian's wine")
-    endif()
+    difference_need_program(WINESERVER_EXECUTABLE wineserver wine
+      "wine needs beside ${emulator_program} or in /usr/lib to run the programs of this build"
+      HINTS ${wine_folder} PATHS ${wine_library_folders} NO_CMAKE_FIND_ROOT_PATH)
     set(difference_wine_server ${WINESERVER_EXECUTABLE})
     set(difference_program_case_options --emulator-shares-stderr)
   endif()
@@ -217,11 +215,8 @@ if(CMAKE_SYSTEM_NAME STREQUAL "Linux" AND NOT CMAKE_CROSSCOMPILING)
 endif()
 set(difference_wrestool "")
 if(MINGW)
-  find_program(WRESTOOL_EXECUTABLE wrestool)
-  if(NOT WRESTOOL_EXECUTABLE)
-    message(FATAL_ERROR "wrestool not found, which the checks of Windows programs use: install "
-      "Debian's icoutils")
-  endif()
+  difference_need_program(WRESTOOL_EXECUTABLE wrestool icoutils
+    "the checks of Windows programs use")
   set(difference_wrestool ${WRESTOOL_EXECUTABLE})
 endif()
 

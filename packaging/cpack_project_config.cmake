@@ -39,15 +39,13 @@ set(CPACK_POST_BUILD_SCRIPTS ${family_after_packing}
 
 # A package's tools, each with its Debian package, found on PATH as a shell finds them, before any
 # runs, so that a machine without one (RPM systems have no dpkg) is told which: tool_<name>.
+include("${CMAKE_CURRENT_LIST_DIR}/../toolchains/need_program.cmake")
 foreach(tool IN LISTS family_tools)
   string(REPLACE "=" ";" tool "${tool}")
   list(GET tool 0 program)
   list(GET tool 1 debian_package)
-  find_program(tool_${program} ${program} NO_DEFAULT_PATH PATHS ENV PATH)
-  if(NOT tool_${program})
-    message(FATAL_ERROR "${program} not found, which makes the ${CPACK_GENERATOR} package: "
-      "install Debian's ${debian_package}")
-  endif()
+  difference_need_program(tool_${program} ${program} ${debian_package}
+    "makes the ${CPACK_GENERATOR} package" NO_DEFAULT_PATH PATHS ENV PATH)
 endforeach()
 
 # What cpack takes from the packer and cannot be told otherwise, which a family's package records:

@@ -23,10 +23,10 @@ ${row_gnu_triple}-g++")
   set(machine_variable "\"cacheVariables\": {\"DIFFERENCE_LINUX_MACHINE\": \"${machine}\"}")
   list(APPEND configure_lines
     "{\"name\": \"${cross}\", \"displayName\": \"Linux ${machine}, cross-compiled with GCC\", \
-${described}, tested under qemu-${row_qemu}\", \"inherits\": \"linux-cross\", ${machine_variable}}"
+${described}, tested under qemu-${row_qemu}\", \"inherits\": [\"linux-cross\", \"tests\", \
+\"warnings-as-errors\"], ${machine_variable}}"
     "{\"name\": \"${release}\", \"displayName\": \"Linux ${machine}, cross-compiled with GCC, to \
-pack\", ${described}, without the tests\", \"inherits\": \"linux-cross-release\", \
-${machine_variable}}")
+pack\", ${described}, without the tests\", \"inherits\": \"linux-cross\", ${machine_variable}}")
   foreach(name IN ITEMS ${cross} ${release})
     list(APPEND build_lines
       "{\"name\": \"${name}\", \"configurePreset\": \"${name}\", \"inherits\": \"posix-host\"}")
@@ -34,12 +34,13 @@ ${machine_variable}}")
   list(APPEND test_lines
     "{\"name\": \"${cross}\", \"configurePreset\": \"${cross}\", \"inherits\": \"tests\"}")
   list(APPEND package_lines "{\"name\": \"${package}\", \"configurePreset\": \"${release}\", \
-\"inherits\": \"linux-cross-package\"}")
+\"inherits\": [\"base\", \"linux-host\"]}")
   list(APPEND workflow_lines
     "{\"name\": \"${cross}\", \"steps\": [{\"type\": \"configure\", \"name\": \"${cross}\"}, \
 {\"type\": \"build\", \"name\": \"${cross}\"}, {\"type\": \"test\", \"name\": \"${cross}\"}]}"
     "{\"name\": \"${package}\", \"steps\": [{\"type\": \"configure\", \"name\": \"${release}\"}, \
-{\"type\": \"build\", \"name\": \"${release}\"}, {\"type\": \"package\", \"name\": \"${package}\"}]}")
+{\"type\": \"build\", \"name\": \"${release}\"}, \
+{\"type\": \"package\", \"name\": \"${package}\"}]}")
 endforeach()
 
 set(json "{\n  \"version\": 6,\n  \"include\": [\"common.json\"]")

@@ -3,18 +3,14 @@
 set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR AMD64)
 
-find_program(system_clang clang)
-if(NOT system_clang)
-  message(FATAL_ERROR "clang not found: install Debian's clang")
-endif()
+include(${CMAKE_CURRENT_LIST_DIR}/need_program.cmake)
+difference_need_program(system_clang clang clang
+  "names the LLVM whose tools stand in for Visual Studio's")
 file(REAL_PATH "${system_clang}" system_clang)
 get_filename_component(llvm_bin "${system_clang}" DIRECTORY)
 foreach(tool IN ITEMS clang-cl lld-link llvm-lib llvm-rc llvm-mt)
-  find_program(${tool} ${tool} HINTS "${llvm_bin}")
-  if(NOT ${tool})
-    message(FATAL_ERROR "${tool} not found beside ${system_clang}: install Debian's clang-tools, "
-      "lld and llvm")
-  endif()
+  difference_need_program(${tool} ${tool} "clang-tools, lld and llvm"
+    "the stand-in for Visual Studio takes from the LLVM of ${system_clang}" HINTS "${llvm_bin}")
 endforeach()
 
 foreach(language IN ITEMS C CXX)

@@ -1,15 +1,15 @@
 # A cross build's programs run behind an emulator, which must be installed and start: the toolchain
 # files stop without theirs; the facts of a build without them (as dh makes one) seek qemu-user.
 include_guard(GLOBAL)
+include(${CMAKE_CURRENT_LIST_DIR}/need_program.cmake)
 
 # difference_find_emulator(OUTPUT_VARIABLE REASON_VARIABLE PROGRAM DEBIAN_PACKAGE [ARGUMENT...]):
 # PROGRAM's path and the ARGUMENTs where its --version runs; else nothing, and REASON_VARIABLE why.
 function(difference_find_emulator output_variable reason_variable program debian_package)
   set(${output_variable} "" PARENT_SCOPE)
-  find_program(emulator_${program} ${program})
+  difference_need_program(emulator_${program} ${program} ${debian_package}
+    "runs the programs of this build here" REASON_VARIABLE reason)
   if(NOT emulator_${program})
-    string(CONCAT reason "${program} not found, which runs the programs of this build here: "
-      "install Debian's ${debian_package}")
     set(${reason_variable} "${reason}" PARENT_SCOPE)
     return()
   endif()

@@ -2,6 +2,7 @@
 # compiler, and runs what it builds under qemu-user with that compiler's own C library.
 include(${CMAKE_CURRENT_LIST_DIR}/linux_machines.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/cross_emulator.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/need_program.cmake)
 if(NOT DIFFERENCE_LINUX_MACHINE)
   message(FATAL_ERROR "Set DIFFERENCE_LINUX_MACHINE to the machine to build for")
 endif()
@@ -15,12 +16,10 @@ endif()
 set(CMAKE_SYSTEM_NAME Linux)
 set(CMAKE_SYSTEM_PROCESSOR ${DIFFERENCE_LINUX_MACHINE})
 
-find_program(cross_cxx ${target_gnu_triple}-g++)
-find_program(cross_cc ${target_gnu_triple}-gcc)
-if(NOT cross_cxx OR NOT cross_cc)
-  message(FATAL_ERROR "${target_gnu_triple}-g++ not found: install Debian's "
-    "g++-${target_gnu_triple}")
-endif()
+difference_need_program(cross_cxx ${target_gnu_triple}-g++ g++-${target_gnu_triple}
+  "compiles this build for ${DIFFERENCE_LINUX_MACHINE}")
+difference_need_program(cross_cc ${target_gnu_triple}-gcc gcc-${target_gnu_triple}
+  "compiles this build for ${DIFFERENCE_LINUX_MACHINE}")
 set(CMAKE_C_COMPILER ${cross_cc})
 set(CMAKE_CXX_COMPILER ${cross_cxx})
 
