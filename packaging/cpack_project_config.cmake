@@ -71,7 +71,8 @@ if(CPACK_GENERATOR STREQUAL "DEB")
 else()
   set(with_licences TRUE)
 endif()
-difference_gather_notices("${linked}.map" "${CPACK_DIFFERENCE_NOTICES_DIR}" ${with_licences})
+difference_gather_notices("${linked}.map" "${CPACK_DIFFERENCE_NOTICES_DIR}" ${with_licences}
+  "${difference_linked_packages_dir}/${CPACK_GENERATOR}.txt")
 if(NOT notices_gathered)
   message(WARNING "The notices of others' code in the program cannot be gathered: "
     "${notices_missing}. The package's NOTICES says so.")
