@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Makes the release of the commit checked out in RELEASE_DIR (build/release-<version> unless given):
-# every package workflow's packages, each checked, the source package, the notes and SHA256SUMS.
+# every package workflow's packages, each checked, the source package, the sources of others' code
+# that the tarballs hold, the notes and SHA256SUMS.
 # It refuses, before it builds or packs anything, what would release other than the commit or
 # delete what is no release, and packs with umask 022 as root, or under fakeroot, for reproducible
 # bytes.
@@ -81,6 +82,21 @@ for workflow in "${workflows[@]}"; do
   mapfile -t -O "${#released[@]}" released < <(find "build/$workflow" -maxdepth 1 -type f \
     ! -name '*.sha256')
 done
+# The sources that the tarballs' programs carry, as their records name them, fetched or found in a
+# cache outside the checkout that every run reuses; the notes name them.
+records=()
+for workflow in "${workflows[@]}"; do
+  build=build/${workflow%package}release
+  generators=" $(build_fact "$build" package_generators) "
+  [[ $generators != *" TGZ "* ]] || records+=("$(build_fact "$build" linked_packages_dir)/TGZ.txt")
+done
+cache=${XDG_CACHE_HOME:-$HOME/.cache}/difference/sources
+sources=$(bash release/fetch_sources.sh "$cache" "${records[@]}" 2>"$logs/sources.log") ||
+  fail "$(tail -n 1 "$logs/sources.log" | sed 's/^FAIL: //')"
+printf '%s\n' "$sources" >"$logs/sources"
+cmake -D "notes=$notes" -D "sources=$logs/sources" -P release/release_notes.cmake ||
+  fail "the notes cannot name the sources"
+mapfile -t -O "${#released[@]}" released < <(cut -d ' ' -f 3- "$logs/sources" | sort -u)
 place_release "$release_dir" "${released[@]}"
 echo "release $version: $release_dir"
 (cd "$release_dir" && find . -type f -printf '%10s %P\n' | LC_ALL=C sort -k2)

@@ -8,8 +8,63 @@
 #
 # usage: cmake -D version=VERSION -D time=TIME -D commit=COMMIT -D tag=TAG -D notes=NOTES
 #          [-D facts_dir=FACTS_DIR] -P release/release_notes.cmake
+#
+# Given SOURCES instead, once the sources of others' code are fetched, puts into those NOTES,
+# before their licence, the section that names each file of them with what it is the source of:
+# SOURCES has a line "NAME VERSION PATH" for each file of each Debian source package, as
+# release/fetch_sources.sh prints them.
+#
+# usage: cmake -D notes=NOTES -D sources=SOURCES -P release/release_notes.cmake
 cmake_minimum_required(VERSION 3.25)
 cmake_path(SET source_dir NORMALIZE "${CMAKE_CURRENT_LIST_DIR}/..")
+
+if(DEFINED sources)
+  file(STRINGS "${sources}" lines)
+  set(names "")
+  foreach(line IN LISTS lines)
+    if(NOT line MATCHES "^([^ ]+ [^ ]+) (.*/)?([^/]+)$")
+      message(FATAL_ERROR "${sources} has a line that names no file of a source package: [${line}]")
+    endif()
+    string(MD5 key "${CMAKE_MATCH_3}")
+    list(APPEND names "${CMAKE_MATCH_3}")
+    list(APPEND packages_${key} "${CMAKE_MATCH_1}")
+  endforeach()
+  if(names STREQUAL "")
+    message(FATAL_ERROR "${sources} names no file of a source package")
+  endif()
+  list(REMOVE_DUPLICATES names)
+  list(SORT names)
+  # A file that several versions share, as an upstream tarball is, is named once.
+  set(items "")
+  foreach(name IN LISTS names)
+    string(MD5 key "${name}")
+    list(REMOVE_DUPLICATES packages_${key})
+    list(LENGTH packages_${key} count)
+    list(JOIN packages_${key} " and " packages)
+    if(count EQUAL 1)
+      string(APPEND items "- `${name}`: of Debian's source package ${packages}\n")
+    else()
+      string(APPEND items "- `${name}`: of Debian's source packages ${packages}\n")
+    endif()
+  endforeach()
+  file(READ "${notes}" text)
+  string(FIND "${text}" "\n## Licence\n" licence)
+  if(licence EQUAL -1)
+    message(FATAL_ERROR "${notes} has no section \"## Licence\", before which the sources go")
+  endif()
+  string(SUBSTRING "${text}" 0 ${licence} before)
+  string(SUBSTRING "${text}" ${licence} -1 after)
+  file(WRITE "${notes}" "${before}
+## Sources of others' code
+
+The tarballs' programs hold the GNU C Library whole, linked statically, whose licence asks that
+its source go with them; each tarball's `NOTICES` names the version that its program holds. Here
+are Debian's source packages of those versions, each a `.dsc` with the files that it names
+(`dpkg-source -x` unpacks one from its `.dsc`):
+
+${items}${after}")
+  return()
+endif()
 if(NOT DEFINED facts_dir)
   set(facts_dir "${source_dir}/build/release")
 endif()
