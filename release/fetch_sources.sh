@@ -86,8 +86,8 @@ prepare_apt() {
     END { end() }' >"$work/sources.list.d/machine.sources"
   apt_private=(apt-get -o "Dir::State=$work/state" -o "Dir::Cache=$work/cache"
     -o "Dir::Etc::sourcelist=$work/sources.list" -o "Dir::Etc::sourceparts=$work/sources.list.d")
-  # As root, apt fetches as its own user, who cannot enter a cache in root's home: there root
-  # fetches, as any other user fetches as itself, and what is fetched is checked all the same.
+  # As root, apt hands fetching to a user of its own, who cannot enter a cache in root's home:
+  # root fetches itself, as any other user does, and what it fetches is checked all the same.
   (($(id -u) != 0)) || apt_private+=(-o APT::Sandbox::User=root)
   # An archive that cannot be read is named; a version that none of the others gives fails below.
   "${apt_private[@]}" update >&2 ||
