@@ -69,7 +69,8 @@ export APT_CONFIG=$scratch/apt.conf
 # Built-Using; and those that name what no archive has, or no source.
 printf '%s\n' "# what went into the native program" \
   "package libfixture-dev 1.0-1 amd64 fixture-lib 1.0-1" "source fixture-lib 1.0-1" >native.txt
-printf '%s\n' "package libfixture-dev-cross 1.0-1cross1 all fixture-cross 3 fixture-lib=1.0-1+fix1" \
+printf '%s\n' \
+  "package libfixture-dev-cross 1.0-1cross1 all fixture-cross 3 fixture-lib=1.0-1+fix1" \
   "source fixture-lib 1.0-1+fix1" >cross.txt
 printf '%s\n' "package libfixture-dev 1.0-2 amd64 fixture-lib 1.0-2" "source fixture-lib 1.0-2" \
   >unknown.txt
