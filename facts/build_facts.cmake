@@ -250,13 +250,16 @@ if(multi_config)
 else()
   set(difference_facts_dir ${PROJECT_BINARY_DIR})
 endif()
+# The records of what went into each packed program, one per package generator, <GENERATOR>.txt,
+# which packaging/link_notices.cmake writes when packing and the release reads.
+set(difference_linked_packages_dir ${difference_facts_dir}/linked-packages)
 set(fact_names version description licence licence_file licence_field licence_state
   unchosen_licence_state contact maintainer homepage download_url source_dir build_dir config
   machine debian_architecture rpm_architecture package_system package_families ${family_facts}
   package_check_tools packaging_tools source_package source_package_top fallback_time
   fortify_promised
   fortification_probe portable_linkage entry_object program portable_program expected_output
-  line_end program_path run_on_target
+  line_end program_path run_on_target linked_packages_dir
   programs_cannot_run emulator program_case_options wine_home wine_server cmake cpack linker
   readelf objdump objcopy valgrind wrestool)
 set(shell_facts "# shellcheck shell=sh disable=SC2034\n# Written by facts/build_facts.cmake.\n")

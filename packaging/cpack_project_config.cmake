@@ -118,7 +118,7 @@ else()
   set(with_licences FALSE)
 endif()
 difference_gather_notices("${difference_${family_program}}.map" "${CPACK_DIFFERENCE_NOTICES_DIR}"
-  ${with_licences})
+  ${with_licences} "${difference_linked_packages_dir}/${family}.txt")
 if(NOT notices_gathered)
   message(WARNING "The notices of others' code in the program cannot be gathered: "
     "${notices_missing}. The package's NOTICES says so.")

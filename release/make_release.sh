@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # shellcheck disable=SC2154 # the build's facts: variables that load_build_facts sets
 # Makes the release of the commit checked out in RELEASE_DIR (build/release-<version> unless given):
-# every package workflow's packages, each checked, the source package, the notes and SHA256SUMS.
+# every package workflow's packages, each checked, the source package, the sources of others' code
+# that the tarballs hold, the notes and SHA256SUMS.
 # It refuses, before it builds or packs anything, what would release other than the commit or
 # delete what is no release, and packs with umask 022 as root, or under fakeroot, for reproducible
 # bytes.
@@ -43,10 +44,14 @@ tag=$(git tag --points-at HEAD | grep -x "v$version") ||
   echo "warning: the commit is not tagged v$version: tag it (git tag -a v$version) before" \
     "publishing this release" >&2
 
-# The changelog, ready for this version, and the version's notes from it.
+# The changelog, ready for this version, and the version's notes from it: written here, which
+# checks the changelog, and again with the sources of others' code, once they are fetched.
 notes=$logs/RELEASE-NOTES.md
-if ! cmake -D "time=$time" -D "commit=$commit" -D "tag=$tag" \
-    -D "notes=$notes" -P release/release_notes.cmake >"$logs/changelog.log" 2>&1; then
+write_notes() {
+  cmake -D "time=$time" -D "commit=$commit" -D "tag=$tag" -D "notes=$notes" "$@" \
+    -P release/release_notes.cmake
+}
+if ! write_notes >"$logs/changelog.log" 2>&1; then
   reason=$(unwrapped <(sed -n '/^CMake Error/,/^Call Stack/{/^CMake Error/d; /^Call Stack/d; p}' \
     "$logs/changelog.log") | sed 's/^ *//; s/ *$//')
   refuse "${reason:-the changelog check fails: $(tail -n 5 "$logs/changelog.log" | tr '\n' ' ')}"
@@ -82,6 +87,20 @@ for workflow in "${workflows[@]}"; do
   mapfile -t -O "${#released[@]}" released < <(find "build/$workflow" -maxdepth 1 -type f \
     ! -name '*.sha256')
 done
+# The sources that the packed programs carry, as their families' records name them, fetched or
+# found in a cache outside the checkout that every run reuses; the notes, written again, name them.
+records=()
+for workflow in "${workflows[@]}"; do
+  records_dir=$(build_fact "build/${workflow%package}release" linked_packages_dir)
+  mapfile -t -O "${#records[@]}" records < <(grep -l '^source ' "$records_dir"/*.txt)
+done
+cache=${XDG_CACHE_HOME:-$HOME/.cache}/difference/sources
+sources=$(bash release/fetch_sources.sh "$cache" "${records[@]}" 2>"$logs/sources.log") ||
+  fail "$(tail -n 1 "$logs/sources.log" | sed 's/^FAIL: //')"
+printf '%s\n' "$sources" >"$logs/sources"
+write_notes -D "sources=$logs/sources" >"$logs/notes.log" 2>&1 ||
+  fail "the notes cannot name the sources: $(cat "$logs/notes.log")"
+mapfile -t -O "${#released[@]}" released < <(cut -d ' ' -f 3- "$logs/sources" | sort -u)
 place_release "$release_dir" "${released[@]}"
 echo "release $version: $release_dir"
 (cd "$release_dir" && find . -type f -printf '%10s %P\n' | LC_ALL=C sort -k2)

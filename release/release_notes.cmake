@@ -7,9 +7,14 @@
 # and how to check the downloads.
 #
 # usage: cmake -D time=TIME -D commit=COMMIT -D tag=TAG -D notes=NOTES
-#          [-D facts_dir=FACTS_DIR] -P release/release_notes.cmake
+#          [-D facts_dir=FACTS_DIR] [-D sources=SOURCES] -P release/release_notes.cmake
+#
+# SOURCES, once the sources of others' code are fetched, has a line "NAME VERSION PATH" for each
+# file of each Debian source package, as release/fetch_sources.sh prints them: the notes then name
+# each file, before their licence, with what it is the source of.
 cmake_minimum_required(VERSION 3.25)
 cmake_path(SET source_dir NORMALIZE "${CMAKE_CURRENT_LIST_DIR}/..")
+
 if(NOT DEFINED facts_dir)
   set(facts_dir "${source_dir}/build/release")
 endif()
@@ -44,6 +49,48 @@ if(NOT header)
 endif()
 list(GET header 0 header)
 string(REGEX REPLACE "[^|]+" "---" rule "${header}")
+
+# The sources of others' code, where given: a list item for each file.
+set(sources_section "")
+if(DEFINED sources)
+  file(STRINGS "${sources}" lines)
+  set(names "")
+  foreach(line IN LISTS lines)
+    if(NOT line MATCHES "^([^ ]+ [^ ]+) (.*/)?([^/]+)$")
+      message(FATAL_ERROR "${sources} has a line that names no file of a source package: [${line}]")
+    endif()
+    string(MD5 key "${CMAKE_MATCH_3}")
+    list(APPEND names "${CMAKE_MATCH_3}")
+    list(APPEND packages_${key} "${CMAKE_MATCH_1}")
+  endforeach()
+  if(names STREQUAL "")
+    message(FATAL_ERROR "${sources} names no file of a source package")
+  endif()
+  list(REMOVE_DUPLICATES names)
+  list(SORT names)
+  # A file that several versions share, as an upstream tarball is, is named once.
+  set(items "")
+  foreach(name IN LISTS names)
+    string(MD5 key "${name}")
+    list(REMOVE_DUPLICATES packages_${key})
+    list(LENGTH packages_${key} count)
+    list(JOIN packages_${key} " and " packages)
+    if(count EQUAL 1)
+      string(APPEND items "- `${name}`: of Debian's source package ${packages}\n")
+    else()
+      string(APPEND items "- `${name}`: of Debian's source packages ${packages}\n")
+    endif()
+  endforeach()
+  set(sources_section "## Sources of others' code
+
+The tarballs' programs hold the GNU C Library whole, linked statically, whose licence asks that
+its source go with them; each tarball's `NOTICES` names the version that its program holds. Here
+are Debian's source packages of those versions, each a `.dsc` with the files that it names
+(`dpkg-source -x` unpacks one from its `.dsc`):
+
+${items}
+")
+endif()
 
 # The commit, and its tag if it has the version's.
 if(NOT commit MATCHES "^[0-9a-f]+$")
@@ -94,7 +141,7 @@ that ends its name, as `dpkg --print-architecture` names it there, or the archit
 system's own `rpm` package; the zip, 64-bit Windows 10 or newer. The README inside each package
 says how to install, run and remove it, and how to learn the version installed.
 
-## Licence
+${sources_section}## Licence
 
 ${difference_licence_state}${project_lines}
 

@@ -65,8 +65,8 @@ expected_notices() {
 # check_notices PACKAGE FOLDER MAP [--no-licences] NOTICE... -- LISTED...: the notices in FOLDER,
 # the package's documents, are those that the link map MAP expects, each copied from the
 # machine; each NOTICE, an extended regular expression, matches one of them, and every
-# copyright.<package> matches a NOTICE; and NOTICES lists, as a line "  PATH", a file matching
-# each LISTED.
+# copyright.<package> matches a NOTICE; NOTICES lists, as a line "  PATH", a file matching each
+# LISTED, and names the C library's source where the program holds the library whole.
 check_notices() {
   local package=$1 folder=$2 map=$3 licences="" expected found name pattern patterns=() matched
   shift 3
@@ -105,4 +105,12 @@ $(diff <(echo "$expected") <(echo "$found"))"
     grep -Eqx "  $pattern" "$folder/NOTICES" ||
       fail "$package: NOTICES lists no file $pattern: $(cat "$folder/NOTICES")"
   done
+  # A program that holds the C library whole (a member of libc.a) has its source in the release,
+  # which NOTICES names; any other, none.
+  if grep -q '^/.*/libc\.a(' "$map"; then
+    grep -Eqx 'glibc_[^ ]+\.dsc and the files that it names\.' "$folder/NOTICES" ||
+      fail "$package: NOTICES names no source of the C library: $(cat "$folder/NOTICES")"
+  elif grep -q 'glibc_' "$folder/NOTICES"; then
+    fail "$package names a C library's source in NOTICES, though its program holds no libc.a"
+  fi
 }
