@@ -15,9 +15,26 @@ if(NOT facts_read)
     "(${facts_dir}/build_facts.cmake): configure it")
 endif()
 
-# The row of the package's family (packaging/package_families.cmake): family_<field>.
-include("${CMAKE_CURRENT_LIST_DIR}/package_families.cmake")
-difference_packed_family(${CPACK_GENERATOR})
+# The row of the package's family, of the family table in the build's facts: family_<field>, in
+# lower case; family_file, the name of the build's package of it; family_folder, the one folder of
+# an archive's.
+set(family "${difference_family_of_${CPACK_GENERATOR}}")
+if(NOT family)
+  message(FATAL_ERROR "No package family of packaging/package_families.cmake is made by "
+    "${CPACK_GENERATOR}")
+endif()
+foreach(field IN LISTS difference_family_fields)
+  string(TOLOWER ${field} name)
+  set(family_${name} "${difference_family_${family}_${field}}")
+endforeach()
+set(family_file "${difference_package_file_${family}}")
+set(family_folder "")
+if(family_prefix STREQUAL "folder")
+  string(LENGTH "${family_file}" file_length)
+  string(LENGTH "${family_extension}" extension_length)
+  math(EXPR folder_length "${file_length} - ${extension_length}")
+  string(SUBSTRING "${family_file}" 0 ${folder_length} family_folder)
+endif()
 
 set(CPACK_COMPONENTS_ALL ${family_components})
 if(family_licences STREQUAL "texts" AND difference_licence_file)

@@ -1,6 +1,6 @@
 # The package families, one a row: what each family's package holds and is called, how it is made,
 # reached, run and checked. The build's facts, cpack's scripts, the release and the checks read a
-# family's row; none of them names a generator. A row's fields:
+# family's row (cpack's scripts from the build's facts); none of them names a generator. A row's fields:
 #   GENERATOR   CPack's generator
 #   SYSTEM      linux or windows: the builds that make it (a Linux machine's as its row says)
 #   NAME        its file's name without EXTENSION, of <version>, <machine> (uname -m's name),
@@ -127,36 +127,6 @@ function(difference_machine_families machine output_variable)
   endforeach()
   set(${output_variable} "${families}" PARENT_SCOPE)
 endfunction()
-
-# difference_family_of_generator(GENERATOR OUTPUT_VARIABLE): the family that GENERATOR makes.
-function(difference_family_of_generator generator output_variable)
-  foreach(family IN LISTS difference_families)
-    if(difference_family_${family}_GENERATOR STREQUAL generator)
-      set(${output_variable} ${family} PARENT_SCOPE)
-      return()
-    endif()
-  endforeach()
-  message(FATAL_ERROR "No package family of package_families.cmake is made by ${generator}")
-endfunction()
-
-# difference_packed_family(GENERATOR), for cpack's scripts, which have read the build's facts: sets
-# family, the family that GENERATOR makes, its row as family_<field> (in lower case), family_file,
-# the name of the build's package of it, and family_folder, the one folder of an archive's.
-macro(difference_packed_family generator)
-  difference_family_of_generator(${generator} family)
-  foreach(family_field IN LISTS family_fields)
-    string(TOLOWER ${family_field} family_name)
-    set(family_${family_name} "${difference_family_${family}_${family_field}}")
-  endforeach()
-  set(family_file "${difference_package_file_${family}}")
-  set(family_folder "")
-  if(family_prefix STREQUAL "folder")
-    string(LENGTH "${family_file}" family_length)
-    string(LENGTH "${family_extension}" family_extension_length)
-    math(EXPR family_length "${family_length} - ${family_extension_length}")
-    string(SUBSTRING "${family_file}" 0 ${family_length} family_folder)
-  endif()
-endmacro()
 
 # difference_package_cells(MACHINE VERSION OUTPUT_VARIABLE): MACHINE's cells of the table of
 # downloads of the README and the release's notes, a column for each Linux family: each package

@@ -30,8 +30,9 @@ include("\${cpack_config}")
 # The build's facts, which cpack_project_config.cmake reads for the scripts after packing.
 include("$(cd "$1" && pwd)/build_facts.cmake")
 set(CPACK_GENERATOR TGZ)
-include("$source_dir/packaging/package_families.cmake")
-difference_packed_family(TGZ)
+# The tarball's row, as cpack_project_config.cmake reads it.
+set(family_folder "$top")
+set(family_unpack archive)
 set(CPACK_PACKAGE_FILES "\${package}")
 set(CPACK_TOPLEVEL_DIRECTORY "\${staged}")
 set(CPACK_OUTPUT_FILE_PREFIX "\${output}")
