@@ -59,17 +59,22 @@ foreach(name IN ITEMS homepage download_url)
   endif()
 endforeach()
 
-# The machine's row; a Linux machine not in the table builds a plain static program, and a tarball.
+# The machine's row; a Linux machine not in the table builds a plain static program, and a tarball,
+# with no code hardening but every machine's.
 difference_linux_machine("${CMAKE_SYSTEM_PROCESSOR}" row)
 set(difference_machine_known ${row_known})
 set(difference_debian_architecture "${row_debian}")
 set(difference_rpm_architecture "${row_rpm}")
+set(difference_code_hardening_option "")
+set(difference_code_hardening_first_instruction "")
 if(WIN32)
   set(difference_portable_linkage "")
   set(difference_package_generators ZIP)
 elseif(difference_machine_known)
   set(difference_portable_linkage ${row_portable_linkage})
   set(difference_package_generators ${row_packages})
+  set(difference_code_hardening_option "${row_code_hardening_option}")
+  set(difference_code_hardening_first_instruction "${row_code_hardening_first_instruction}")
 else()
   set(difference_portable_linkage static)
   set(difference_package_generators TGZ)
@@ -217,7 +222,7 @@ set(fact_names version description licence licence_file licence_field licence_st
   unchosen_licence_state contact maintainer homepage download_url source_dir build_dir config
   machine debian_architecture rpm_architecture package_generators fortify_promised
   fortification_probe portable_linkage entry_object program portable_program expected_output
-  line_end program_path run_on_target
+  line_end program_path run_on_target code_hardening_option code_hardening_first_instruction
   programs_cannot_run emulator program_case_options wine_home wine_server cmake cpack linker
   readelf objdump objcopy valgrind wrestool)
 set(shell_facts "# shellcheck shell=sh disable=SC2034\n# Written by facts/build_facts.cmake.\n")
