@@ -22,9 +22,10 @@
 #   facts name the option and that instruction;
 # - either way, no .comment section, and an entry that really calls the subtraction routine
 #   instead of printing a folded constant, read from the relocations of main's code in the entry's
-#   object, which name their targets on every instruction set. --stripped, for a program as
-#   packages ship it: it has no symbols to find the entry by, and is checked for having no symbol
-#   table and no debug information instead.
+#   object, which name their targets on every instruction set; main's code is where the ABI puts
+#   it, at main's symbol, or through its descriptor on 64-bit POWER's first ELF ABI. --stripped,
+#   for a program as packages ship it: it has no symbols to find the entry by, and is checked for
+#   having no symbol table and no debug information instead.
 #
 # usage: check_elf_linkage.sh FACTS_DIR EXECUTABLE --linkage=LINKAGE [--fortified]
 #          [--hardened-code] [--stripped]
@@ -176,6 +177,19 @@ read -r main_section main_value main_size < <(
   awk '$4 == "FUNC" && $NF == "main" { print $(NF - 1), $2, $3; exit }' <<<"$entry_symbols")
 [[ -n ${main_size-} ]] || fail "the entry's object $entry_object has no main"
 main_code_name=main
+if [[ $(section_name "$main_section") == .opd ]]; then
+  # 64-bit POWER's first ELF ABI: a function's symbol is its descriptor, in .opd, whose first
+  # doubleword the linker fills with the address of the code, named with a dot before the
+  # function's name; the symbol's size is the code's.
+  read -r code_target code_addend < <(relocated .opd "$main_value" 8)
+  [[ -n ${code_addend-} ]] || fail "main's descriptor in $entry_object points to no code"
+  read -r main_section code_target_value < <(awk -v name="$code_target" \
+    '$NF == name && $(NF - 1) ~ /^[0-9]+$/ { print $(NF - 1), $2; exit }' <<<"$entry_symbols")
+  [[ -n ${code_target_value-} ]] ||
+    fail "the code of main's descriptor in $entry_object is in no section: [$code_target]"
+  main_value=$(printf %x $((16#$code_target_value + 16#$code_addend)))
+  main_code_name=.main
+fi
 # What main's code names: the relocations of its section that fall within it.
 main_calls=$(relocated "$(section_name "$main_section")" "$main_value" "$main_size")
 grep -q '^_Z8subtractii ' <<<"$main_calls" ||
