@@ -1,41 +1,49 @@
 # Checks that the machine table stops at a row that is not whole or has a field that no rule
-# knows, naming the row and the field, each case of the table below after the table's own rows in
-# a run of its own, since each stops CMake; and that it reads a whole row back as it is written.
-# Run as a script:
+# knows, naming the row and the field, each case of the table below read alone in a run of its
+# own, since each stops CMake; and that it reads a whole row back as it is written. Run as a script:
 #   cmake -D machines=toolchains/linux_machines.cmake -P check_machine_table_errors.cmake
-# It runs itself with -D row=ROW for each case, which prints what the table gives for i686.
+# It runs itself with -D rows=ROW[&ROW...] for each case, which prints what they give for made_up.
 cmake_minimum_required(VERSION 3.25)
-if(DEFINED row)
+if(DEFINED rows)
   include(${machines})
-  difference_read_linux_machines(${difference_linux_machines} "${row}")
-  difference_linux_machine(i686 i686)
-  message("${i686_gnu_triple} ${i686_qemu} ${i686_debian} ${i686_rpm} ${i686_portable_linkage} "
-    "${i686_code_hardening} ${i686_code_hardening_option} ${i686_code_hardening_first_instruction} "
-    "${i686_packages}")
+  string(REPLACE "&" ";" rows "${rows}")
+  difference_read_linux_machines(${rows})
+  difference_linux_machine(made_up m)
+  message("${m_gnu_triple} ${m_qemu} ${m_debian} ${m_rpm} ${m_portable_linkage} "
+    "${m_code_hardening} ${m_code_hardening_option} ${m_code_hardening_first_instruction} "
+    "${m_packages}")
   return()
 endif()
 
-# the row | what the message says of it, after the row in quotes
+# the rows, joined by & | what the message says of the last, after that row in quotes
 set(cases
-  "i686 i686-linux-gnu i386 i386 i686 static -|ends before its field packages"
-  "i686 i686-linux-gnu i386 i386 i686 static - TGZ x|has more than its fields, after packages: x"
-  "I686 i686-linux-gnu i386 i386 i686 static - TGZ|has the name \"I686\", not"
-  "i686 i686-pc-linux i386 i386 i686 static - TGZ|has the gnu_triple \"i686-pc-linux\", not"
-  "i686 i686-linux-gnu qemu-i386 i386 i686 static - TGZ|has the qemu \"qemu-i386\", not"
-  "i686 i686-linux-gnu i386 x86-32 i686 static - TGZ|has the debian \"x86-32\", not"
-  "i686 i686-linux-gnu i386 i386 i686.rpm static - TGZ|has the rpm \"i686.rpm\", not"
-  "i686 i686-linux-gnu i386 i386 i686 dynamic - TGZ|has the portable_linkage \"dynamic\", not"
-  "i686 i686-linux-gnu i386 i386 i686 static shstk TGZ|has the code_hardening \"shstk\", not"
-  "i686 i686-linux-gnu i386 i386 i686 static - DEB,TGZ|has the packages \"DEB,TGZ\", not"
-  "aarch64 aarch64-linux-gnu aarch64 arm64 aarch64 static - TGZ|has the name aarch64 of a row")
+  "made_up made_up-linux-gnu made_up madeup made_up static -|ends before its field packages"
+  "made_up made_up-linux-gnu made_up madeup made_up static - TGZ x|has more than its fields, \
+after packages: x"
+  "Made_up made_up-linux-gnu made_up madeup made_up static - TGZ|has the name \"Made_up\", not"
+  "made_up made_up-pc-linux made_up madeup made_up static - TGZ|has the gnu_triple \
+\"made_up-pc-linux\", not"
+  "made_up made_up-linux-gnu qemu-made_up madeup made_up static - TGZ|has the qemu \
+\"qemu-made_up\", not"
+  "made_up made_up-linux-gnu made_up made_up made_up static - TGZ|has the debian \"made_up\", not"
+  "made_up made_up-linux-gnu made_up madeup made.up static - TGZ|has the rpm \"made.up\", not"
+  "made_up made_up-linux-gnu made_up madeup made_up dynamic - TGZ|has the portable_linkage \
+\"dynamic\", not"
+  "made_up made_up-linux-gnu made_up madeup made_up static shstk TGZ|has the code_hardening \
+\"shstk\", not"
+  "made_up made_up-linux-gnu made_up madeup made_up static - DEB,TGZ|has the packages \
+\"DEB,TGZ\", not"
+  "made_up made_up-linux-gnu made_up madeup made_up static - TGZ&\
+made_up made_up-linux-gnu made_up madeup made_up static - TGZ,RPM|has the name made_up of a row")
 
 set(failures "")
 foreach(case IN LISTS cases)
   string(REPLACE "|" ";" fields "${case}")
-  list(GET fields 0 row)
+  list(GET fields 0 rows)
   list(GET fields 1 expected)
+  string(REGEX REPLACE ".*&" "" row "${rows}")
   execute_process(
-    COMMAND ${CMAKE_COMMAND} -D machines=${machines} -D row=${row} -P ${CMAKE_CURRENT_LIST_FILE}
+    COMMAND ${CMAKE_COMMAND} -D machines=${machines} -D rows=${rows} -P ${CMAKE_CURRENT_LIST_FILE}
     RESULT_VARIABLE status OUTPUT_VARIABLE output ERROR_VARIABLE output)
   # CMake wraps the lines of its messages.
   string(REGEX REPLACE "[ \n]+" " " flat_output "${output}")
@@ -57,11 +65,11 @@ endforeach()
 # instruction with it.
 execute_process(
   COMMAND ${CMAKE_COMMAND} -D machines=${machines}
-    "-D row=i686 i686-linux-gnu i386 i386 i686 static-pie cf-protection TGZ,DEB,RPM"
-    -P ${CMAKE_CURRENT_LIST_FILE}
+    "-D rows=made_up made_up-linux-gnu qemu_name madeup made_up_rpm static-pie cf-protection \
+TGZ,DEB,RPM" -P ${CMAKE_CURRENT_LIST_FILE}
   RESULT_VARIABLE status OUTPUT_VARIABLE output ERROR_VARIABLE output)
-set(expected
-  "i686-linux-gnu i386 i386 i686 static-pie cf-protection -fcf-protection endbr64 TGZ;DEB;RPM\n")
+set(expected "made_up-linux-gnu qemu_name madeup made_up_rpm static-pie cf-protection \
+-fcf-protection endbr64 TGZ;DEB;RPM\n")
 if(NOT status EQUAL 0 OR NOT output STREQUAL expected)
   string(APPEND failures "\n  a whole row: [${output}], expected [${expected}]")
 endif()
