@@ -20,8 +20,6 @@ root_ready_marker=$cached_root.ready
 # The packages that earlier runs downloaded, kept as long as their root: each fetches only the new.
 cached_debs=$cache_dir/$suite-debs
 staged_clone=/var/tmp/clone
-# Run by the user in the clone, in this order, after the prerequisites and the build line.
-readme_commands=("cmake --workflow --preset "{dev,windows-cross,linux-aarch64-cross,package})
 
 # Made beside, moved into place whole, then marked: a root without its marker is never trusted.
 # mmdebstrap fetches every package at once, and keeps the apt options that it is given in the root.
@@ -79,6 +77,14 @@ on_exit() {
 
 ((EUID == 0)) || fail "run this as root: it bootstraps a system and mounts file systems"
 need mmdebstrap mmdebstrap "bootstraps the Debian system"
+need cmake cmake "reads the machine table"
+# Run by the user in the clone, in this order, after the prerequisites and the build line: of the
+# cross-built machines, the one that CI's other steps take to stand for them all.
+cross_prerequisites=$(cmake -P "$(dirname "$0")/cross_prerequisites.cmake" 2>&1) ||
+  fail "cross_prerequisites.cmake: $cross_prerequisites"
+sample_machine=$(sed -n 's/^sample-machine://p' <<<"$cross_prerequisites")
+mapfile -t readme_commands < <(printf 'cmake --workflow --preset %s\n' dev windows-cross \
+  "linux-$sample_machine-cross" package)
 checkout=$(git rev-parse --show-toplevel)
 commit=$(git rev-parse HEAD)
 host_tmp=$(mktemp -d)

@@ -2,7 +2,6 @@
 # before any subdirectory reads it; those that scripts read go into build_facts.sh and .cmake.
 include(${PROJECT_SOURCE_DIR}/toolchains/linux_machines.cmake)
 include(${PROJECT_SOURCE_DIR}/toolchains/need_program.cmake)
-include(${PROJECT_SOURCE_DIR}/packaging/package_families.cmake)
 include(${PROJECT_SOURCE_DIR}/packaging/package_time.cmake)
 
 # The version, project()'s, by the name that every part reads.
@@ -64,11 +63,14 @@ foreach(name IN ITEMS homepage download_url)
   endif()
 endforeach()
 
-# The machine's row; a Linux machine not in the table builds a plain static program, and a tarball.
+# The machine's row; a Linux machine not in the table builds a plain static program, and a tarball,
+# with no code hardening but every machine's.
 difference_linux_machine("${CMAKE_SYSTEM_PROCESSOR}" row)
 set(difference_machine_known ${row_known})
 set(difference_debian_architecture "${row_debian}")
 set(difference_rpm_architecture "${row_rpm}")
+set(difference_code_hardening_option "")
+set(difference_code_hardening_first_instruction "")
 if(WIN32)
   set(difference_package_system windows)
   set(difference_portable_linkage "")
@@ -76,7 +78,9 @@ if(WIN32)
 elseif(difference_machine_known)
   set(difference_package_system linux)
   set(difference_portable_linkage ${row_portable_linkage})
-  difference_machine_families(${CMAKE_SYSTEM_PROCESSOR} difference_package_families)
+  set(difference_package_families ${row_packages})
+  set(difference_code_hardening_option "${row_code_hardening_option}")
+  set(difference_code_hardening_first_instruction "${row_code_hardening_first_instruction}")
 else()
   set(difference_package_system linux)
   set(difference_portable_linkage static)
@@ -259,7 +263,8 @@ set(fact_names version description licence licence_file licence_field licence_st
   package_check_tools packaging_tools source_package source_package_top fallback_time
   fortify_promised
   fortification_probe portable_linkage entry_object program portable_program expected_output
-  line_end program_path run_on_target linked_packages_dir
+  line_end program_path run_on_target linked_packages_dir code_hardening_option
+  code_hardening_first_instruction
   programs_cannot_run emulator program_case_options wine_home wine_server cmake cpack linker
   readelf objdump objcopy valgrind wrestool)
 set(shell_facts "# shellcheck shell=sh disable=SC2034\n# Written by facts/build_facts.cmake.\n")

@@ -80,23 +80,30 @@ if(CMAKE_HOST_UNIX)
   endif()
 endif()
 
-# Each family's own preparation, where it has one.
-macro(prepare_deb)
-  # dpkg-shlibdeps works out the package's Depends from the C library package of the program's
-  # architecture, which a cross build finds only where Debian's multiarch has installed it.
+# What packing a package of another machine needs of Debian's multiarch (a Debian package's
+# Depends, which dpkg-shlibdeps works out from the C library package of the program's machine).
+if(family_multiarch)
+  foreach(program IN ITEMS dpkg dpkg-query)
+    difference_need_program(tool_${program} ${program} dpkg "reads Debian's multiarch"
+      NO_DEFAULT_PATH PATHS ENV PATH)
+  endforeach()
   execute_process(COMMAND "${tool_dpkg}" --print-architecture OUTPUT_VARIABLE host_architecture
     OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
-  if(NOT CPACK_DEBIAN_PACKAGE_ARCHITECTURE STREQUAL host_architecture)
-    set(libc libc6:${CPACK_DEBIAN_PACKAGE_ARCHITECTURE})
-    execute_process(COMMAND "${tool_dpkg-query}" -W -f=\${Status} ${libc}
-      OUTPUT_VARIABLE libc_status ERROR_QUIET)
-    if(NOT libc_status STREQUAL "install ok installed")
-      message(FATAL_ERROR "The ${CPACK_DEBIAN_PACKAGE_ARCHITECTURE} Debian package needs Debian's "
-        "package ${libc}, for its Depends: dpkg --add-architecture "
-        "${CPACK_DEBIAN_PACKAGE_ARCHITECTURE} && apt-get update && apt-get install ${libc}")
-    endif()
+  if(NOT difference_debian_architecture STREQUAL host_architecture)
+    string(REPLACE "<debian>" "${difference_debian_architecture}" needed "${family_multiarch}")
+    foreach(package IN LISTS needed)
+      execute_process(COMMAND "${tool_dpkg-query}" -W -f=\${Status} ${package}
+        OUTPUT_VARIABLE status ERROR_QUIET)
+      if(NOT status STREQUAL "install ok installed")
+        message(FATAL_ERROR "The ${difference_debian_architecture} ${family} package needs "
+          "Debian's package ${package}: dpkg --add-architecture ${difference_debian_architecture} "
+          "&& apt-get update && apt-get install ${package}")
+      endif()
+    endforeach()
   endif()
-endmacro()
+endif()
+
+# Each family's own preparation, where it has one.
 macro(prepare_rpm)
   # Debian's rpmbuild keeps ~/.rpmdb for a user who is not root, and reads ~/.rpmmacros: a home of
   # the build folder's own keeps packing out of the user's home and what the user set there.
@@ -108,7 +115,8 @@ macro(prepare_rpm)
   if(CPACK_PACKAGE_DIRECTORY MATCHES " ")
     file(MAKE_DIRECTORY "${CPACK_PACKAGE_DIRECTORY}")
     # tail --pid waits for cpack, the shell's parent, to end; the shell prints tail's process ID.
-    set(hold_folder [[cd "$1" && { "$2" --pid=$PPID -f /dev/null </dev/null >/dev/null 2>&1 & echo $!; }]])
+    set(hold_folder [[cd "$1" &&
+      { "$2" --pid=$PPID -f /dev/null </dev/null >/dev/null 2>&1 & echo $!; }]])
     execute_process(COMMAND sh -c "${hold_folder}" sh "${CPACK_PACKAGE_DIRECTORY}" "${tool_tail}"
       OUTPUT_VARIABLE holder OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
     if(NOT IS_DIRECTORY "/proc/${holder}/cwd/")

@@ -1,6 +1,6 @@
 # The package families, one a row: what each family's package holds and is called, how it is made,
-# reached, run and checked. The build's facts, cpack's scripts, the release and the checks read a
-# family's row (cpack's scripts from the build's facts); none of them names a generator. A row's fields:
+# reached, run and checked. The build's facts, cpack's scripts (from the facts), the release and the
+# checks read a family's row; none of them names a generator. A row's fields:
 #   GENERATOR   CPack's generator
 #   SYSTEM      linux or windows: the builds that make it (a Linux machine's as its row says)
 #   NAME        its file's name without EXTENSION, of <version>, <machine> (uname -m's name),
@@ -20,6 +20,9 @@
 #   RECORDS     what of the packer it records that cpack cannot be told: owner (of its entries),
 #               umask (its members' modes follow it)
 #   AFTER_PACKING  the scripts of packaging/ that finish it once packed, before its program is run
+#   MULTIARCH   the Debian packages of its machine that packing it needs from Debian's multiarch
+#               when the machine is not the packer's, <debian> for the machine's architecture (a
+#               Debian package's Depends, which dpkg-shlibdeps works out from its C library's)
 #   TOOLS       the tools that make it, each as PROGRAM=DEBIAN_PACKAGE
 #   CHECK_TOOLS the tools that check it, the same way
 #   LINT        none, or the linter that judges it, each reported tag a failure: lintian, or
@@ -30,7 +33,7 @@ set(difference_families "")
 # The RPMs' release number (<rpm_release>), the packaging's own count of a version's packages.
 set(difference_rpm_release 1)
 set(family_fields GENERATOR SYSTEM NAME EXTENSION COMPONENTS PROGRAM LICENCES PREFIX UNPACK README
-  CHANGELOG COPYRIGHT RECORDS AFTER_PACKING TOOLS CHECK_TOOLS LINT)
+  CHANGELOG COPYRIGHT RECORDS AFTER_PACKING MULTIARCH TOOLS CHECK_TOOLS LINT)
 # Each field's values where there is a rule; the rest take any.
 set(family_values_SYSTEM linux windows)
 set(family_values_PROGRAM program portable_program)
@@ -44,7 +47,7 @@ set(family_values_LINT none lintian rpmlint)
 set(family_values_RECORDS owner umask)
 
 # The fields that may be empty; a field of a list of values has each value checked.
-set(family_optional_fields RECORDS AFTER_PACKING TOOLS CHECK_TOOLS)
+set(family_optional_fields RECORDS AFTER_PACKING MULTIARCH TOOLS CHECK_TOOLS)
 
 # difference_package_family(FAMILY FIELD VALUE... ...): the row of FAMILY; one not whole, or with a
 # value that no rule knows, stops configuring, naming the family and the field.
@@ -77,27 +80,27 @@ difference_package_family(tarball
   GENERATOR TGZ  SYSTEM linux  NAME difference-<version>-linux-<machine>  EXTENSION .tar.gz
   COMPONENTS portable_program release_readme documentation notices
   PROGRAM portable_program  LICENCES texts  PREFIX folder  UNPACK archive  README markdown
-  CHANGELOG none  COPYRIGHT no  RECORDS  AFTER_PACKING tarball_top_folder.cmake
+  CHANGELOG none  COPYRIGHT no  RECORDS  AFTER_PACKING tarball_top_folder.cmake  MULTIARCH
   TOOLS tar=tar gzip=gzip  CHECK_TOOLS tar=tar  LINT none)
 difference_package_family(deb
   GENERATOR DEB  SYSTEM linux  NAME difference_<version>_<debian>  EXTENSION .deb
   COMPONENTS program release_readme documentation copyright debian_changelog notices
   PROGRAM program  LICENCES refer  PREFIX /usr  UNPACK dpkg-deb  README markdown
-  CHANGELOG debian  COPYRIGHT yes  RECORDS umask  AFTER_PACKING
+  CHANGELOG debian  COPYRIGHT yes  RECORDS umask  AFTER_PACKING  MULTIARCH libc6:<debian>
   TOOLS dpkg=dpkg dpkg-query=dpkg dpkg-deb=dpkg dpkg-shlibdeps=dpkg-dev file=file gzip=gzip
   CHECK_TOOLS dpkg-deb=dpkg dpkg-parsechangelog=dpkg-dev lintian=lintian  LINT lintian)
 difference_package_family(rpm
   GENERATOR RPM  SYSTEM linux  NAME difference-<version>-<rpm_release>.<rpm>  EXTENSION .rpm
   COMPONENTS program release_readme documentation copyright notices
   PROGRAM program  LICENCES texts  PREFIX /usr  UNPACK rpm2archive  README markdown
-  CHANGELOG rpm  COPYRIGHT yes  RECORDS  AFTER_PACKING
+  CHANGELOG rpm  COPYRIGHT yes  RECORDS  AFTER_PACKING  MULTIARCH
   TOOLS rpmbuild=rpm rpm2archive=rpm2cpio tail=coreutils  CHECK_TOOLS rpm=rpm rpmlint=rpmlint
   LINT rpmlint)
 difference_package_family(zip
   GENERATOR ZIP  SYSTEM windows  NAME difference-<version>-windows-<machine>  EXTENSION .zip
   COMPONENTS program release_readme notices
   PROGRAM program  LICENCES texts  PREFIX folder  UNPACK archive  README plain
-  CHANGELOG none  COPYRIGHT no  RECORDS owner  AFTER_PACKING
+  CHANGELOG none  COPYRIGHT no  RECORDS owner  AFTER_PACKING  MULTIARCH
   TOOLS  CHECK_TOOLS unzip=unzip python3=python3  LINT none)
 
 # difference_package_file(FAMILY MACHINE VERSION OUTPUT_VARIABLE): the file name of FAMILY's
@@ -115,27 +118,26 @@ function(difference_package_file family machine version output_variable)
   set(${output_variable} "${name}" PARENT_SCOPE)
 endfunction()
 
-# difference_machine_families(MACHINE OUTPUT_VARIABLE): the families of a Linux machine's packages,
-# in the table's order, as its row names their generators.
-function(difference_machine_families machine output_variable)
+# difference_multiarch_packages(MACHINE OUTPUT_VARIABLE): the Debian packages of a Linux machine
+# that packing its packages needs from Debian's multiarch, where it is not the packer's.
+function(difference_multiarch_packages machine output_variable)
   difference_linux_machine(${machine} row)
-  set(families "")
-  foreach(family IN LISTS difference_families)
-    if(difference_family_${family}_GENERATOR IN_LIST row_packages)
-      list(APPEND families ${family})
-    endif()
+  set(packages "")
+  foreach(family IN LISTS row_packages)
+    string(REPLACE "<debian>" "${row_debian}" needed "${difference_family_${family}_MULTIARCH}")
+    list(APPEND packages ${needed})
   endforeach()
-  set(${output_variable} "${families}" PARENT_SCOPE)
+  set(${output_variable} "${packages}" PARENT_SCOPE)
 endfunction()
 
 # difference_package_cells(MACHINE VERSION OUTPUT_VARIABLE): MACHINE's cells of the table of
 # downloads of the README and the release's notes, a column for each Linux family: each package
 # in backticks, or "the tarball" where the machine gets none of that family.
 function(difference_package_cells machine version output_variable)
-  difference_machine_families(${machine} families)
+  difference_linux_machine(${machine} row)
   set(cells "")
   foreach(family IN LISTS difference_families)
-    if(family IN_LIST families)
+    if(family IN_LIST row_packages)
       difference_package_file(${family} ${machine} ${version} file)
       list(APPEND cells "`${file}`")
     elseif(difference_family_${family}_SYSTEM STREQUAL "linux")

@@ -57,7 +57,8 @@ function(unpack package folder status_variable error_variable)
     if(family_unpack STREQUAL "rpm2archive")
       set(archive "${folder}.tar")
       execute_process(COMMAND "${tool_rpm2archive}" --nocompression -
-        INPUT_FILE "${package}" OUTPUT_FILE "${archive}" RESULT_VARIABLE status ERROR_VARIABLE error)
+        INPUT_FILE "${package}" OUTPUT_FILE "${archive}"
+        RESULT_VARIABLE status ERROR_VARIABLE error)
     endif()
     if(status EQUAL 0)
       execute_process(COMMAND "${difference_cmake}" -E tar xf "${archive}"

@@ -34,7 +34,6 @@ difference_changelog(section notes ${changes} difference ${difference_version} "
 
 # The downloads: a row for each machine of the table, with the packages that it makes.
 include(${CMAKE_CURRENT_LIST_DIR}/../toolchains/linux_machines.cmake)
-include(${CMAKE_CURRENT_LIST_DIR}/../packaging/package_families.cmake)
 set(rows "")
 difference_linux_machine_names(machines)
 foreach(machine IN LISTS machines)

@@ -8,7 +8,6 @@
 # usage: cmake -D source_dir=SOURCE_DIR -P check_docs_match_machines.cmake
 cmake_minimum_required(VERSION 3.25)
 include(${source_dir}/toolchains/linux_machines.cmake)
-include(${source_dir}/packaging/package_families.cmake)
 file(STRINGS ${source_dir}/README.md readme_rows REGEX "^\\| `[a-z0-9_]+`")
 file(STRINGS ${source_dir}/BUILDING.md building_lines REGEX "^- [a-z0-9_]+: `sudo ")
 
@@ -33,9 +32,11 @@ foreach(machine IN LISTS machines)
     continue()
   endif()
   set(line "sudo apt-get install qemu-user googletest g++-${row_gnu_triple}")
-  if(DEB IN_LIST row_packages)
+  difference_multiarch_packages(${machine} multiarch)
+  if(multiarch)
+    list(JOIN multiarch " " multiarch)
     set(line "sudo dpkg --add-architecture ${row_debian} && sudo apt-get update && ${line}")
-    string(APPEND line " libc6:${row_debian}")
+    string(APPEND line " ${multiarch}")
   endif()
   if(NOT "- ${machine}: `${line}`" IN_LIST building_lines)
     list(APPEND problems "BUILDING.md lacks the prerequisite line of ${machine} under \"Make the "

@@ -16,15 +16,16 @@
 #   library may bring checked functions of its own; a stripped static program cannot tell;
 # - --hardened-code: the hardening of the code that Debian 13 gives its machine's programs, and
 #   more: stack clash protection on every machine (Debian 13 gives it on amd64, arm64, armhf and
-#   armel only), read from the compiler's record of the probe's command line since
-#   no frame of the program outgrows a page; and control-flow protection at the entry itself: on
-#   x86_64 it starts with endbr64 (indirect branch tracking), on aarch64 with a landing pad for
-#   branch target identification or the signing of its return address;
+#   armel only), read from the compiler's record of the probe's command line since no frame of the
+#   program outgrows a page; and what the machine's row in the machine table adds (control-flow or
+#   branch protection), by the first instruction that it leaves in main's code, as the build's
+#   facts name the option and that instruction;
 # - either way, no .comment section, and an entry that really calls the subtraction routine
-#   instead of printing a folded constant, read from the relocations of the entry's object, which
-#   name their targets on every instruction set. --stripped, for a program as packages ship it:
-#   it has no symbols to find the entry by, and is checked for having no symbol table and no debug
-#   information instead.
+#   instead of printing a folded constant, read from the relocations of main's code in the entry's
+#   object, which name their targets on every instruction set; main's code is where the ABI puts
+#   it, at main's symbol, or through its descriptor on 64-bit POWER's first ELF ABI. --stripped,
+#   for a program as packages ship it: it has no symbols to find the entry by, and is checked for
+#   having no symbol table and no debug information instead.
 #
 # usage: check_elf_linkage.sh FACTS_DIR EXECUTABLE --linkage=LINKAGE [--fortified]
 #          [--hardened-code] [--stripped]
@@ -151,20 +152,47 @@ entry_sections=$("$readelf" -SW "$entry_object") ||
   fail "$readelf cannot read the entry's object $entry_object (bitcode of link-time optimisation?)"
 ! grep -q '\.gnu\.lto_' <<<"$entry_sections" || fail "the entry's object $entry_object holds" \
   "link-time optimisation's intermediate code, from which the call to subtract may be folded"
-# What main's code names: the relocations of its section that fall within it.
-read -r main_section main_value main_size < <("$readelf" -sW "$entry_object" |
-  awk '$4 == "FUNC" && $NF == "main" { print $(NF - 1), $2, $3; exit }')
+entry_symbols=$("$readelf" -sW "$entry_object") ||
+  fail "$readelf cannot read the symbols of the entry's object $entry_object"
+entry_relocations=$("$readelf" -rW "$entry_object") ||
+  fail "$readelf cannot read the relocations of the entry's object $entry_object"
+# section_name INDEX: the name of the entry object's section INDEX.
+section_name() {
+  sed -n "s/^ *\[ *$1\] \([^ ]*\) .*/\1/p" <<<"$entry_sections"
+}
+# relocated SECTION START SIZE: the target and the addend (hexadecimal, 0 where the section's
+# relocations keep theirs in its bytes) of each relocation of the entry object's SECTION that falls
+# within SIZE bytes from START (hexadecimal).
+relocated() {
+  awk -v rela="'.rela$1'" -v rel="'.rel$1'" '
+    /^Relocation section/ { in_section = ($3 == rela || $3 == rel) }
+    in_section && NF >= 5 && $1 ~ /^[0-9a-f]+$/ { print $1, $5, ($6 == "+" ? $7 : 0) }' \
+    <<<"$entry_relocations" |
+    while read -r offset target addend; do
+      ((16#$offset >= 16#$2 && 16#$offset < 16#$2 + $3)) && echo "$target $addend"
+    done
+}
+# main's code: its section, offset and size, and its name in a disassembly.
+read -r main_section main_value main_size < <(
+  awk '$4 == "FUNC" && $NF == "main" { print $(NF - 1), $2, $3; exit }' <<<"$entry_symbols")
 [[ -n ${main_size-} ]] || fail "the entry's object $entry_object has no main"
-main_section_name=$("$readelf" -SW "$entry_object" |
-  sed -n "s/^ *\[ *$main_section\] \([^ ]*\) .*/\1/p")
-main_calls=$("$readelf" -rW "$entry_object" |
-  awk -v rela="'.rela$main_section_name'" -v rel="'.rel$main_section_name'" '
-    /^Relocation section/ { in_main = ($3 == rela || $3 == rel) }
-    in_main && NF >= 5 && $1 ~ /^[0-9a-f]+$/ { print $1, $5 }' |
-  while read -r offset symbol; do
-    ((16#$offset >= 16#$main_value && 16#$offset < 16#$main_value + main_size)) && echo "$symbol"
-  done)
-grep -qx '_Z8subtractii' <<<"$main_calls" ||
+main_code_name=main
+if [[ $(section_name "$main_section") == .opd ]]; then
+  # 64-bit POWER's first ELF ABI: a function's symbol is its descriptor, in .opd, whose first
+  # doubleword the linker fills with the address of the code, named with a dot before the
+  # function's name; the symbol's size is the code's.
+  read -r code_target code_addend < <(relocated .opd "$main_value" 8)
+  [[ -n ${code_addend-} ]] || fail "main's descriptor in $entry_object points to no code"
+  read -r main_section code_target_value < <(awk -v name="$code_target" \
+    '$NF == name && $(NF - 1) ~ /^[0-9]+$/ { print $(NF - 1), $2; exit }' <<<"$entry_symbols")
+  [[ -n ${code_target_value-} ]] ||
+    fail "the code of main's descriptor in $entry_object is in no section: [$code_target]"
+  main_value=$(printf %x $((16#$code_target_value + 16#$code_addend)))
+  main_code_name=.main
+fi
+# What main's code names: the relocations of its section that fall within it.
+main_calls=$(relocated "$(section_name "$main_section")" "$main_value" "$main_size")
+grep -q '^_Z8subtractii ' <<<"$main_calls" ||
   fail "main, in the entry's object $entry_object, makes no call to subtract"
 "$readelf" -sW "$executable" | awk '$4 == "FUNC" && $NF == "_Z8subtractii" { found = 1 }
   END { exit !found }' || fail "$executable holds no subtract for its entry to call"
@@ -175,36 +203,28 @@ if [[ -n "$fortified" ]] && [[ "$linkage" != dynamic ]]; then
 fi
 
 if $hardened_code; then
-  # Debian 13's hardening of each machine's code, as hardening=+all gives it there.
-  case $machine in
-    x86_64) expected_hardening="stack-clash cf-protection" ;;
-    aarch64) expected_hardening="stack-clash branch-protection" ;;
-    *) expected_hardening="stack-clash" ;;
-  esac
+  # Stack clash protection, which every machine's code gets, read from the compiler's record of
+  # the probe's command line, since no frame of the program outgrows a page; and the hardening
+  # that the machine's row adds, by what it leaves as the first instruction of main's code.
   recorded=$("$readelf" -p .GCC.command.line "$fortification_probe" 2>/dev/null) ||
     fail "the fortification probe $fortification_probe keeps no record of its command line"
-  main_code=$("$objdump" -d --no-show-raw-insn "$executable" | sed -n '/^[0-9a-f]* <main>:$/,/^$/p')
-  first_instruction=$(sed -n '2{s/^ *[0-9a-f]*:[[:space:]]*//;p}' <<<"$main_code")
-  [[ -n $first_instruction ]] || fail "no main in the disassembly of $executable"
-  for hardening in $expected_hardening; do
-    case $hardening in
-      stack-clash)
-        last=$(grep -Eo -- '-f(no-)?stack-clash-protection' <<<"$recorded" | tail -n 1)
-        [[ $last == -fstack-clash-protection ]] ||
-          fail "the programs' objects are compiled without stack clash protection: the" \
-            "compiler records [$(tr -s '\n ' '  ' <<<"$recorded")]"
-        ;;
-      cf-protection)
-        [[ $first_instruction =~ ^endbr64 ]] || fail "$executable: main starts with" \
-          "[$first_instruction], not endbr64: no indirect branch tracking (-fcf-protection)"
-        ;;
-      branch-protection)
-        [[ $first_instruction =~ ^(bti[[:space:]]+c|paciasp|hint[[:space:]]+#(34|25)) ]] ||
-          fail "$executable: main starts with [$first_instruction], not bti c or paciasp: no" \
-            "branch protection (-mbranch-protection=standard)"
-        ;;
-    esac
-    echo "$executable: $hardening"
-  done
+  last=$(grep -Eo -- '-f(no-)?stack-clash-protection' <<<"$recorded" | tail -n 1)
+  [[ $last == -fstack-clash-protection ]] ||
+    fail "the programs' objects are compiled without stack clash protection: the compiler" \
+      "records [$(tr -s '\n ' '  ' <<<"$recorded")]"
+  echo "$executable: stack clash protection"
+  main_code=$("$objdump" -d --no-show-raw-insn "$executable" |
+    sed -n "/^[0-9a-f]* <${main_code_name//./\\.}>:\$/,/^\$/p")
+  first_instruction=$(sed -n '2{s/^ *[0-9a-f]*:[[:space:]]*//;p}' <<<"$main_code" |
+    tr -s '[:space:]' ' ')
+  first_instruction=${first_instruction% }
+  [[ -n $first_instruction ]] || fail "no $main_code_name in the disassembly of $executable"
+  if [[ -n $code_hardening_option ]]; then
+    expected="^($code_hardening_first_instruction)( |\$)"
+    [[ $first_instruction =~ $expected ]] || fail "$executable: main starts with" \
+      "[$first_instruction], not [$code_hardening_first_instruction], which" \
+      "$code_hardening_option leaves there"
+    echo "$executable: $code_hardening_option, main starts with $first_instruction"
+  fi
 fi
 exit 0
