@@ -80,23 +80,23 @@ case $mode in
   dh-cross)
     architecture=${1:?"dh-cross wants an ARCHITECTURE"}
     dh_build "$architecture"
-    # As dh configures it, with a missing emulator in place of the first build's (its first word).
-    emulator=$(build_fact "$build_dir" emulator)
-    emulator=${emulator%% *}
-    emulator=${emulator##*/}
-    [[ -n $emulator ]] || fail "the dh cross build ran its tests behind no emulator"
-    no_emulator=obj-without-an-emulator
+    # As dh configures it, with an emulator that is not there in place of the first build's.
+    [[ -n $(build_fact "$build_dir" emulator) ]] ||
+      fail "the dh cross build ran its tests behind no emulator"
+    no_emulator=obj-without-an-emulator missing=/nonexistent/emulator
     (cd "$source_tree" && dpkg-architecture --host-arch "$architecture" --command \
       "dh_auto_configure --buildsystem=cmake --builddirectory=$no_emulator -- \
-        -DDIFFERENCE_BUILD_TESTS=ON -Demulator_$emulator=/nonexistent/$emulator &&
+        -DDIFFERENCE_BUILD_TESTS=ON -DDIFFERENCE_EMULATOR=$missing &&
       dh_auto_build --buildsystem=cmake --builddirectory=$no_emulator &&
       dh_auto_test --buildsystem=cmake --builddirectory=$no_emulator") >"$log" 2>&1 ||
       fail "the build without an emulator fails: $(tail -n 60 "$log")"
     expect_tests_passed "$log"
-    skipped=$(grep -c "skipped: /nonexistent/$emulator does not start" "$log" || true)
-    ((skipped > 0)) || fail "no test says that it is skipped for want of an emulator"
+    # The build knows that its programs cannot run, and why; its tests that run them say so.
+    reason=$(build_fact "$source_tree/$no_emulator" programs_cannot_run)
+    [[ $reason == "$missing does not start"* ]] ||
+      fail "the build without an emulator gives another reason why its programs cannot run: $reason"
     grep -E '\(Skipped\)$' "$log" | tr -s ' \t' ' '
-    echo "without an emulator: every test that ran passed, and $skipped said why they skipped"
+    echo "without an emulator: every test that ran passed, the rest skipped: $reason"
     ;;
   fedora-flags)
     # Fedora's default flags for C++ (redhat-rpm-config), less the GCC driver files that it names

@@ -1,5 +1,6 @@
 # A cross build's programs run behind an emulator, which must be installed and start: the toolchain
 # files stop without theirs; the facts of a build without them (as dh makes one) seek qemu-user.
+# The builder may name the emulator's program: -D DIFFERENCE_EMULATOR=PATH, found on PATH if unset.
 include_guard(GLOBAL)
 include(${CMAKE_CURRENT_LIST_DIR}/need_program.cmake)
 
@@ -7,9 +8,9 @@ include(${CMAKE_CURRENT_LIST_DIR}/need_program.cmake)
 # PROGRAM's path and the ARGUMENTs where its --version runs; else nothing, and REASON_VARIABLE why.
 function(difference_find_emulator output_variable reason_variable program debian_package)
   set(${output_variable} "" PARENT_SCOPE)
-  difference_need_program(emulator_${program} ${program} ${debian_package}
+  difference_need_program(DIFFERENCE_EMULATOR ${program} ${debian_package}
     "runs the programs of this build here" REASON_VARIABLE reason)
-  if(NOT emulator_${program})
+  if(NOT DIFFERENCE_EMULATOR)
     set(${reason_variable} "${reason}" PARENT_SCOPE)
     return()
   endif()
@@ -17,7 +18,7 @@ function(difference_find_emulator output_variable reason_variable program debian
   get_property(in_try_compile GLOBAL PROPERTY IN_TRY_COMPILE)
   get_property(checked GLOBAL PROPERTY difference_emulator_checked_${program})
   if(NOT in_try_compile AND NOT checked)
-    execute_process(COMMAND ${emulator_${program}} --version
+    execute_process(COMMAND ${DIFFERENCE_EMULATOR} --version
       RESULT_VARIABLE status OUTPUT_VARIABLE output ERROR_VARIABLE output)
     if(NOT status EQUAL 0)
       string(STRIP "${output}" output)
@@ -32,14 +33,14 @@ function(difference_find_emulator output_variable reason_variable program debian
       if(status MATCHES "^[0-9]+$")
         set(status "exits ${status}")
       endif()
-      string(CONCAT reason "${emulator_${program}} does not start, so the programs of this build "
+      string(CONCAT reason "${DIFFERENCE_EMULATOR} does not start, so the programs of this build "
         "cannot run here (${program} --version ${status}: ${output}).${hint}")
       set(${reason_variable} "${reason}" PARENT_SCOPE)
       return()
     endif()
     set_property(GLOBAL PROPERTY difference_emulator_checked_${program} TRUE)
   endif()
-  set(${output_variable} ${emulator_${program}} ${ARGN} PARENT_SCOPE)
+  set(${output_variable} ${DIFFERENCE_EMULATOR} ${ARGN} PARENT_SCOPE)
 endfunction()
 
 # difference_cross_emulator(PROGRAM DEBIAN_PACKAGE [ARGUMENT...]): PROGRAM, with the ARGUMENTs, as
