@@ -27,8 +27,6 @@
 #   CHECK_TOOLS the tools that check it, the same way
 #   LINT        none, or the linter that judges it, each reported tag a failure: lintian, or
 #               rpmlint, whose settings (packaging/rpmlint.toml) give each filter its reason
-# cpack reads this too, under its own policies: those of the project's CMake, for IN_LIST.
-cmake_policy(VERSION 3.25)
 set(difference_families "")
 # The RPMs' release number (<rpm_release>), the packaging's own count of a version's packages.
 set(difference_rpm_release 1)

@@ -6,6 +6,8 @@
 # packaging/package_families.cmake. A Debian package's Depends needs the machine's libc6 from
 # Debian's multiarch, which Debian 12 lacks for s390x (none in its security archive; apt pairs no
 # older one with the new libc6) and riscv64.
+# Read once, by the toolchain file or by the build's facts, whichever comes first.
+include_guard(GLOBAL)
 include(${CMAKE_CURRENT_LIST_DIR}/../packaging/package_families.cmake)
 set(difference_linux_machines
   # uname -m GNU triple            qemu    Debian  RPM     portable   hardening     packages
