@@ -98,7 +98,9 @@ prepare_apt() {
 fetch() {
   local name=$1 version=$2 download staged result file files
   [[ -n $work ]] || prepare_apt
-  download=$work/download staged=$work/staged-$name-$version
+  # A folder of each version's own: what apt gets from a file: archive are links to the archive's
+  # files, which a copy into the same folder for the next version would write through.
+  download=$work/download-$name-$version staged=$work/staged-$name-$version
   mkdir -p "$download" "$staged"
   # Copies of the package's files that the cache has, which apt keeps where they check (an
   # upstream tarball shared by two versions is fetched once) and fetches anew where not.

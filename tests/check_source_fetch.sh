@@ -4,7 +4,7 @@
 # deb822 source (as Debian's main and security archives are listed), each with a version of one
 # made-up source package, both of one upstream tarball. In turn:
 # - into an empty cache, the records' two versions come whole, each file as its archive holds it,
-#   the shared one once, and nothing else is left in the cache;
+#   the shared one once, and nothing else is left in the cache, nor written into the archives;
 # - with the archives gone, the cache alone gives them again;
 # - a cached file altered (a byte changed, or cut short) is fetched anew; with the archives gone,
 #   it is refused, naming it;
@@ -116,9 +116,16 @@ offline() {
   return "$status"
 }
 
+# archives_state: each archive file with its size and time, which no run may change.
+archives_state() {
+  find "$archives" -type f -printf '%P %s %T@\n' | LC_ALL=C sort
+}
+archives_before=$(archives_state)
 cache=$scratch/cache
 bash "$fetch" "$cache" native.txt cross.txt >out 2>err || fail "the first run fails: $(cat err)"
 expect_fetched "$cache" out
+[[ $(archives_state) == "$archives_before" ]] || fail "the run wrote into the archives:
+$(diff <(echo "$archives_before") <(archives_state))"
 offline bash "$fetch" "$cache" native.txt cross.txt >out 2>err ||
   fail "the cache alone does not give the sources: $(cat err)"
 expect_fetched "$cache" out
