@@ -3,8 +3,9 @@
 # time: the tarball is written anew from its own entries and that folder, with the tar of
 # cpack_project_config.cmake and the compressor of the row.
 # The compressor's options that give the same bytes from every packer: gzip's records no name or
-# time.
+# time, and takes none from its environment (GZIP=--rsyncable, say, would change it).
 if(family_compressor STREQUAL "gzip")
+  unset(ENV{GZIP})
   set(compress "${tool_gzip}" -9 -n)
 else()
   message(FATAL_ERROR "tarball_top_folder.cmake: the ${family} row gives no COMPRESSOR that it "
