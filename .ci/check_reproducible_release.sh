@@ -2,7 +2,8 @@
 # shellcheck disable=SC2154 # the build's facts: variables that load_build_facts sets
 # Checks that release/make_release.sh makes the release folder RELEASE_DIR again to the same bytes,
 # every file, from a fresh clone of the commit at a longer path with spaces and non-ASCII letters,
-# later, in another time zone, under faketime and umask 077 (the release packs with 022 anyway).
+# later, in another time zone, under faketime and umask 077 (the release packs with 022 anyway),
+# with options for the compressors in the environment that would change their output.
 # usage: check_reproducible_release.sh RELEASE_DIR   (from the source folder, and relative to it)
 set -euo pipefail
 # shellcheck source=lib.sh
@@ -32,7 +33,8 @@ git clone --quiet . "$second_source"
 # The clock alone is moved: libfaketime would shift the file times that stat gives too, in which
 # rpm --verify, checking the installed RPM, would see every file's time changed.
 (umask 077 && cd "$second_source" &&
-  env TZ=Asia/Kathmandu NO_FAKE_STAT=1 faketime +289days bash release/make_release.sh "$first") ||
+  env TZ=Asia/Kathmandu GZIP=--rsyncable NO_FAKE_STAT=1 faketime +289days \
+    bash release/make_release.sh "$first") ||
   fail "the clone's release failed (its logs: $second_source/build/logs/release)"
 
 files_in() {

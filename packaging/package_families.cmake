@@ -20,6 +20,8 @@
 #   RECORDS     what of the packer it records that cpack cannot be told: owner (of its entries),
 #               umask (its members' modes follow it)
 #   AFTER_PACKING  the scripts of packaging/ that finish it once packed, before its program is run
+#   COMPRESSOR  a tarball's compressor, one of its TOOLS, which tarball_top_folder.cmake writes it
+#               anew with and its check reads it with: gzip; empty for the rest
 #   MULTIARCH   the Debian packages of its machine that packing it needs from Debian's multiarch
 #               when the machine is not the packer's, <debian> for the machine's architecture (a
 #               Debian package's Depends, which dpkg-shlibdeps works out from its C library's)
@@ -31,7 +33,7 @@ set(difference_families "")
 # The RPMs' release number (<rpm_release>), the packaging's own count of a version's packages.
 set(difference_rpm_release 1)
 set(family_fields GENERATOR SYSTEM NAME EXTENSION COMPONENTS PROGRAM LICENCES PREFIX UNPACK README
-  CHANGELOG COPYRIGHT RECORDS AFTER_PACKING MULTIARCH TOOLS CHECK_TOOLS LINT)
+  CHANGELOG COPYRIGHT RECORDS AFTER_PACKING COMPRESSOR MULTIARCH TOOLS CHECK_TOOLS LINT)
 # Each field's values where there is a rule; the rest take any.
 set(family_values_SYSTEM linux windows)
 set(family_values_PROGRAM program portable_program)
@@ -43,9 +45,10 @@ set(family_values_CHANGELOG none debian rpm)
 set(family_values_COPYRIGHT yes no)
 set(family_values_LINT none lintian rpmlint)
 set(family_values_RECORDS owner umask)
+set(family_values_COMPRESSOR gzip)
 
 # The fields that may be empty; a field of a list of values has each value checked.
-set(family_optional_fields RECORDS AFTER_PACKING MULTIARCH TOOLS CHECK_TOOLS)
+set(family_optional_fields RECORDS AFTER_PACKING COMPRESSOR MULTIARCH TOOLS CHECK_TOOLS)
 
 # difference_package_family(FAMILY FIELD VALUE... ...): the row of FAMILY; one not whole, or with a
 # value that no rule knows, stops configuring, naming the family and the field.
@@ -78,27 +81,29 @@ difference_package_family(tarball
   GENERATOR TGZ  SYSTEM linux  NAME difference-<version>-linux-<machine>  EXTENSION .tar.gz
   COMPONENTS portable_program release_readme documentation notices
   PROGRAM portable_program  LICENCES texts  PREFIX folder  UNPACK archive  README markdown
-  CHANGELOG none  COPYRIGHT no  RECORDS  AFTER_PACKING tarball_top_folder.cmake  MULTIARCH
-  TOOLS tar=tar gzip=gzip  CHECK_TOOLS tar=tar  LINT none)
+  CHANGELOG none  COPYRIGHT no  RECORDS  AFTER_PACKING tarball_top_folder.cmake
+  COMPRESSOR gzip  MULTIARCH  TOOLS tar=tar gzip=gzip  CHECK_TOOLS tar=tar gzip=gzip
+  LINT none)
 difference_package_family(deb
   GENERATOR DEB  SYSTEM linux  NAME difference_<version>_<debian>  EXTENSION .deb
   COMPONENTS program release_readme documentation copyright debian_changelog notices
   PROGRAM program  LICENCES refer  PREFIX /usr  UNPACK dpkg-deb  README markdown
-  CHANGELOG debian  COPYRIGHT yes  RECORDS umask  AFTER_PACKING  MULTIARCH libc6:<debian>
+  CHANGELOG debian  COPYRIGHT yes  RECORDS umask  AFTER_PACKING  COMPRESSOR
+  MULTIARCH libc6:<debian>
   TOOLS dpkg=dpkg dpkg-query=dpkg dpkg-deb=dpkg dpkg-shlibdeps=dpkg-dev file=file gzip=gzip
   CHECK_TOOLS dpkg-deb=dpkg dpkg-parsechangelog=dpkg-dev lintian=lintian  LINT lintian)
 difference_package_family(rpm
   GENERATOR RPM  SYSTEM linux  NAME difference-<version>-<rpm_release>.<rpm>  EXTENSION .rpm
   COMPONENTS program release_readme documentation copyright notices
   PROGRAM program  LICENCES texts  PREFIX /usr  UNPACK rpm2archive  README markdown
-  CHANGELOG rpm  COPYRIGHT yes  RECORDS  AFTER_PACKING  MULTIARCH
+  CHANGELOG rpm  COPYRIGHT yes  RECORDS  AFTER_PACKING  COMPRESSOR  MULTIARCH
   TOOLS rpmbuild=rpm rpm2archive=rpm2cpio tail=coreutils  CHECK_TOOLS rpm=rpm rpmlint=rpmlint
   LINT rpmlint)
 difference_package_family(zip
   GENERATOR ZIP  SYSTEM windows  NAME difference-<version>-windows-<machine>  EXTENSION .zip
   COMPONENTS program release_readme notices
   PROGRAM program  LICENCES texts  PREFIX folder  UNPACK archive  README plain
-  CHANGELOG none  COPYRIGHT no  RECORDS owner  AFTER_PACKING  MULTIARCH
+  CHANGELOG none  COPYRIGHT no  RECORDS owner  AFTER_PACKING  COMPRESSOR  MULTIARCH
   TOOLS  CHECK_TOOLS unzip=unzip python3=python3  LINT none)
 
 # difference_package_file(FAMILY MACHINE VERSION OUTPUT_VARIABLE): the file name of FAMILY's

@@ -149,12 +149,15 @@ rpm_query() {
 synopsis="console program that prints the difference of 20 and 12"
 summary="Console program that prints the difference of 20 and 12"
 
-check_tarball() {
-  local tarball=$package_file_tarball top unpacked notices
-  top=${tarball%.tar.gz}
+# check_portable_tarball FAMILY EXTENSION COMPRESSOR: FAMILY's tarball of the portable program, its
+# file's name ending in EXTENSION, compressed by COMPRESSOR, in one folder of its name but that.
+check_portable_tarball() {
+  local file=package_file_$1
+  local tarball=${!file} top=${!file%"$2"} unpacked notices tar=(tar --use-compress-program="$3")
+  [[ $tarball == *"$2" ]] || fail "the $1 package $tarball does not end in $2"
   expect_package "$tarball"
-  TZ=UTC0 tar -tvzf "$package_dir/$tarball" --numeric-owner --full-time >"$scratch/listing" ||
-    fail "cannot list $tarball"
+  TZ=UTC0 "${tar[@]}" -tvf "$package_dir/$tarball" --numeric-owner --full-time \
+    >"$scratch/listing" || fail "cannot list $tarball as $3 compressed it"
   # mode owner date time name
   awk '{ print $1, $2, $4, $5, $6 }' "$scratch/listing" | LC_ALL=C sort -k5 >"$scratch/entries"
   # The install layout, with the notices of the portable program's link map beside the README.
@@ -166,9 +169,9 @@ check_tarball() {
       echo "$mode 0/0 $stamp $top/$path"
     done | LC_ALL=C sort -k5 >"$scratch/expected"
   expect_entries "$tarball" "$scratch/expected" "$scratch/entries"
-  unpacked=$scratch/tarball
+  unpacked=$scratch/$1
   mkdir "$unpacked"
-  tar -xzf "$package_dir/$tarball" -C "$unpacked" || fail "cannot unpack $tarball"
+  "${tar[@]}" -xf "$package_dir/$tarball" -C "$unpacked" || fail "cannot unpack $tarball"
   # The C library is in the portable program, and its licence with it.
   check_notices "$tarball" "$unpacked/$top/share/doc/difference" "$portable_program.map" \
     "${linux_notices[@]}" "${linux_licences[@]}" -- '/.*/libc\.a' '/.*/r?crt1\.o'
@@ -179,6 +182,7 @@ check_tarball() {
     "$unpacked/$top/share/doc/difference/$licence_name" "$licence_file"
   echo "$tarball: checked"
 }
+check_tarball() { check_portable_tarball tarball .tar.gz gzip; }
 
 check_deb() {
   local deb=$package_file_deb fields docs changelog notices
