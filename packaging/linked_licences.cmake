@@ -26,17 +26,18 @@ function(difference_linked_licence)
 endfunction()
 
 # The GNU C Library, whose copyright file quotes the notices of its parts under other licences.
-# Its start files mostly carry its exception to the LGPL for them, but aarch64's start routine,
-# the generic crti.o and crtn.o (riscv64's) and csu/init.c's _IO_stdin_used carry none.
+# Its start files mostly carry its exception to the LGPL for them, but aarch64's start routine
+# and csu/init.c's _IO_stdin_used carry none.
 difference_linked_licence(SOURCE glibc FILES "libc\\.a"
   LICENCE "LGPL-2.1-or-later, with parts under licences whose notices its copyright file quotes"
   TEXTS LGPL-2.1)
 difference_linked_licence(SOURCE glibc FILES "[gMrS]?crt1\\.o|crt[in]\\.o"
   LICENCE "LGPL-2.1-or-later, most with glibc's exception that lets any program link them"
   TEXTS LGPL-2.1)
-# GCC's runtime, under the GCC Runtime Library Exception, whose text its copyright file holds.
+# GCC's runtime, under the GCC Runtime Library Exception, whose text its copyright file holds;
+# riscv64's crti.o and crtn.o are GCC's.
 difference_linked_licence(SOURCE "gcc-[0-9]+"
-  FILES "crt(begin|end)[ST]?\\.o|lib(gcc|gcc_eh|atomic|stdc\\+\\+|supc\\+\\+)\\.a"
+  FILES "crt(begin|end)[ST]?\\.o|crt[in]\\.o|lib(gcc|gcc_eh|atomic|stdc\\+\\+|supc\\+\\+)\\.a"
   LICENCE "GPL-3.0-or-later WITH GCC-exception-3.1 (the GCC Runtime Library Exception)"
   TEXTS GPL-3)
 # MinGW-w64's runtime and its import libraries (winpthreads is under licences of its own).

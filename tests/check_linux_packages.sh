@@ -129,11 +129,13 @@ expect_readme() {
 # GCC's runtime under the GPL 3 or later with the GCC Runtime Library Exception.
 linux_notices=(--package 'libc6-dev(-[a-z0-9]+-cross)?'
   --package 'libgcc-[0-9]+-dev(-[a-z0-9]+-cross)?'
-  --under '/.*/([gMrS]?crt1|crt[in])\.o' "LGPL-2\.1-or-later, most with glibc's exception .*"
-  --under '/.*/(crt(begin|end)[ST]?\.o|libgcc(_eh)?\.a)'
+  --under '/usr/(lib/[^/]+|[^/]+/lib)/([gMrS]?crt1|crt[in])\.o' \
+  "LGPL-2\.1-or-later, most with glibc's exception .*"
+  --under '/usr/lib/gcc(-cross)?/.*/(crt(begin|end)[ST]?\.o|crt[in]\.o|libgcc(_eh)?\.a)'
   'GPL-3\.0-or-later WITH GCC-exception-3\.1 \(the GCC Runtime Library Exception\)')
 # The library itself, in the portable program.
-c_library_notice=(--under '/.*/libc\.a' 'LGPL-2\.1-or-later, with parts under licences whose notices .*')
+c_library_notice=(--under '/usr/(lib/[^/]+|[^/]+/lib)/libc\.a'
+  'LGPL-2\.1-or-later, with parts under licences whose notices .*')
 # The licences that those name, whose texts a tarball and an RPM carry.
 linux_licences=(GPL-3 LGPL-2.1)
 

@@ -53,9 +53,9 @@ unzip -q "$package_dir/$zip" -d "$scratch" || fail "cannot unpack $zip"
 # the GPL 3 or later with the GCC Runtime Library Exception; nothing under the LGPL.
 check_notices "$zip" "$scratch/$top" "$program.map" "$scratch/$top/NOTICES.txt" "$notices" \
   --windows --package "$runtime" --package 'gcc-mingw-w64-x86-64-[a-z-]+' \
-  --under '/.*/(crt[0-9a-z]*\.o|lib(mingw32|mingwex|msvcrt|kernel32)\.a)' \
+  --under '/usr/[^/]+-mingw32/lib/(crt[0-9a-z]*\.o|lib(mingw32|mingwex|msvcrt|kernel32)\.a)' \
   "ZPL-2\.1, with parts under licences whose notices $own_notice gives" \
-  --under '/.*/(crt(begin|end)\.o|libgcc(_eh)?\.a)' \
+  --under '/usr/lib/gcc/[^/]+-mingw32/.*/(crt(begin|end)\.o|libgcc(_eh)?\.a)' \
   'GPL-3\.0-or-later WITH GCC-exception-3\.1 \(the GCC Runtime Library Exception\)' \
   --licences GPL-3
 skipped_in_part=""
