@@ -6,9 +6,10 @@
 #   FILES    the names of its files that the row covers, a regular expression
 #   LICENCE  what they are under, in a line, as their sources' notices say
 #   TEXTS    the licences of /usr/share/common-licenses that LICENCE names, if any
-#   NOTICE   where the upstream's own notice for programs that hold its code is, in its source, if
-#            it has one; a package that copies the notices copies it in place of Debian's copyright
-#            file, which rewords it. The release fetches the source (cmake -P of this file, below)
+#   NOTICE   where the upstream's own notice for programs that hold its code is, in its source (the
+#            package's own source package, which SOURCE names), if it has one; a package that copies
+#            the notices copies it in place of Debian's copyright file, which rewords it. The
+#            release fetches that source into its cache first (cmake -P of this file, below).
 # A file of a program that no row covers stops packing, named: read which of its package's
 # copyright file's paragraphs cover it, and add a row.
 set(linked_licence_rows "")
