@@ -254,6 +254,13 @@ if(multi_config)
 else()
   set(difference_facts_dir ${PROJECT_BINARY_DIR})
 endif()
+# The cache of the sources of others' code that release/fetch_sources.sh fills, in the home, which
+# packing reads upstreams' own notices from and never fills: packing downloads nothing.
+if(DEFINED ENV{XDG_CACHE_HOME} AND NOT "$ENV{XDG_CACHE_HOME}" STREQUAL "")
+  set(difference_sources_cache "$ENV{XDG_CACHE_HOME}/difference/sources")
+else()
+  set(difference_sources_cache "$ENV{HOME}/.cache/difference/sources")
+endif()
 # The records of what went into each packed program, one per package generator, <GENERATOR>.txt,
 # which packaging/link_notices.cmake writes when packing and the release reads.
 set(difference_linked_packages_dir ${difference_facts_dir}/linked-packages)
@@ -263,7 +270,7 @@ set(fact_names version description licence licence_file licence_field licence_st
   package_check_tools packaging_tools source_package source_package_top fallback_time
   fortify_promised
   fortification_probe portable_linkage entry_object program portable_program expected_output
-  line_end program_path run_on_target linked_packages_dir code_hardening_option
+  line_end program_path run_on_target linked_packages_dir sources_cache code_hardening_option
   code_hardening_first_instruction
   programs_cannot_run emulator program_case_options wine_home wine_server cmake cpack linker
   readelf objdump objcopy valgrind wrestool)

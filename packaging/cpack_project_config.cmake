@@ -132,36 +132,59 @@ if(COMMAND prepare_${family})
 endif()
 
 # The notices of others' code that the packed program holds, gathered from its link map (the
-# tarballs hold the portable program); a machine without dpkg packs without them, saying so in the
-# package, and the package checks fail there.
+# tarballs hold the portable program): in NOTICES, with the copyright files of those packages,
+# where the system lacks them, or in the system's package's own copyright file, where its own
+# packages hold them. A machine without dpkg packs without them, saying so in the package, and
+# the package checks fail there.
 include("${CMAKE_CURRENT_LIST_DIR}/link_notices.cmake")
+set(with_copies FALSE)
+if(family_copyright STREQUAL "no")
+  set(with_copies TRUE)
+endif()
 # Debian's own packages refer to the licences in /usr/share/common-licenses, which every Debian
 # system has; other systems get their texts.
+set(with_licences FALSE)
 if(family_licences STREQUAL "texts")
   set(with_licences TRUE)
-else()
-  set(with_licences FALSE)
+endif()
+set(windows_text FALSE)
+if(family_text_files STREQUAL "windows")
+  set(windows_text TRUE)
 endif()
 difference_gather_notices("${difference_${family_program}}.map" "${CPACK_DIFFERENCE_NOTICES_DIR}"
-  ${with_licences} "${difference_linked_packages_dir}/${family}.txt")
+  "${difference_linked_packages_dir}/${family}.txt" ${with_copies} ${with_licences}
+  ${windows_text} "${difference_sources_cache}")
 if(NOT notices_gathered)
   message(WARNING "The notices of others' code in the program cannot be gathered: "
-    "${notices_missing}. The package's NOTICES says so.")
-  file(WRITE "${CPACK_DIFFERENCE_NOTICES_DIR}/NOTICES" "The notices of the code of others \
-that the program holds could not be\ngathered when it was packed: ${notices_missing}.\n")
-  set(notices_summary "none gathered: see NOTICES")
+    "${notices_missing}. The package says so in their place.")
+  set(notices_text "The notices of the code of others that the program holds could not be
+gathered when it was packed: ${notices_missing}.\n")
+  if(with_copies)
+    set(notices "${CPACK_DIFFERENCE_NOTICES_DIR}/NOTICES")
+    file(WRITE "${notices}" "${notices_text}")
+    if(windows_text)
+      difference_notice_file("${notices}" "${notices}.txt" TRUE)
+      file(REMOVE "${notices}")
+    endif()
+  endif()
 endif()
-# A system's package's own copyright file names them too.
+# A system's package's own copyright file names them, in its header's comment, and the RPM keeps
+# the licences' texts that it refers to as licence files, which rpm --excludedocs keeps too.
 if(family_copyright STREQUAL "yes")
   file(READ "${CPACK_DIFFERENCE_OWN_COPYRIGHT}" copyright)
   if(NOT copyright MATCHES "\nComment: ")
     message(FATAL_ERROR "doc/copyright.in has no Comment in its header, which names others' code")
   endif()
-  list(JOIN notices_summary "\n " contained)
-  string(REGEX REPLACE "(\nComment: [^\n]*)" "\\1\n .\n The program holds code of others \
-too, linked in from these Debian packages,\n whose copyright files are copyright.<package> beside \
-this file, with NOTICES:\n ${contained}" copyright "${copyright}")
+  # The comment's lines, each indented by a space, an empty one as " ."
+  string(STRIP "${notices_text}" contained)
+  string(REGEX REPLACE "\n\n" "\n.\n" contained "${contained}")
+  string(REPLACE "\n" "\n " contained "${contained}")
+  string(REGEX REPLACE "(\nComment: [^\n]*)" "\\1\n .\n ${contained}" copyright "${copyright}")
   file(WRITE "${CPACK_DIFFERENCE_COPYRIGHT}" "${copyright}")
+  foreach(text IN LISTS notices_licence_files)
+    list(APPEND CPACK_RPM_USER_FILELIST
+      "%license /usr/${CPACK_DIFFERENCE_DOCUMENTATION_DIR}/${text}")
+  endforeach()
 endif()
 
 # Every time stamp, as packaging/package_time.cmake works it out.

@@ -1,28 +1,38 @@
-# difference_gather_notices(MAP FOLDER WITH_LICENCES RECORD): gathers into FOLDER, made anew, the
-# notices of the code of others that a program holds, as its GNU ld link map MAP records what went
-# in: every object file linked whole (the C library's and the compiler's start files) and every
-# archive that gave it a member, outside the build folder. Each belongs to a Debian package, found
-# with dpkg; FOLDER gets that package's copyright file as copyright.<package>, NOTICES, which lists
-# the packages, their versions and sources and what of each went in, and where WITH_LICENCES is
-# TRUE (for systems other than Debian, which has them) each licence of /usr/share/common-licenses
-# that a copyright file names, as common-licenses/<licence>. Where the program holds the GNU C
-# Library whole (its libc.a), whose licence asks that its source go with it, NOTICES names Debian's
-# source package of it, which the release carries. RECORD, written anew, says what went in for
-# programs to read: a line each, its fields split by one space, # beginning a comment:
+# difference_gather_notices(MAP FOLDER RECORD COPIES WITH_LICENCES WINDOWS_TEXT SOURCES_CACHE):
+# gathers the notices of the code of others that a program holds, as its GNU ld link map MAP
+# records what went in: every object file linked whole (the C library's and the compiler's start
+# files) and every archive that gave it a member, outside the build folder. Each belongs to a
+# Debian package, found with dpkg, and is under the licence that packaging/linked_licences.cmake
+# gives for its upstream's files of its name. Sets notices_text to what names them: the packages,
+# their versions and sources, the files of each that went in under each licence, and where the
+# program holds the GNU C Library whole (its libc.a), whose licence asks that its source go with
+# it, Debian's source package of it, which the release carries, and how to relink the program.
+# FOLDER, made anew, gets: where COPIES is TRUE (for a package that holds its notices itself),
+# NOTICES of that text and each package's copyright file as copyright.<package>, or in its place
+# the upstream's own notice that linked_licences.cmake names, from its source package in the
+# sources' cache SOURCES_CACHE (where that lacks it, Debian's, with a warning, which NOTICES
+# repeats); where WITH_LICENCES is TRUE (for systems other than Debian, which has them), the text
+# of each licence named, from /usr/share/common-licenses, as common-licenses/<licence>, whose
+# paths notices_licence_files lists. Where WINDOWS_TEXT is TRUE, each file's name ends in .txt,
+# and its lines in CR LF. RECORD, written anew, says what went in for programs to read: a line
+# each, its fields split by one space, # beginning a comment:
 #   package NAME VERSION ARCHITECTURE SOURCE SOURCE_VERSION [BUILT_USING_SOURCE=VERSION...]
 #     a Debian package that gave the program code, with the source package that it is built from,
-#     and each source that its Built-Using field names (a cross C library's names glibc's);
+#     and each source that its Built-Using field names (a cross library's names glibc's);
 #   source NAME VERSION
 #     a Debian source package whose source goes with the program.
-# Sets notices_summary to a line for each package and notices_gathered to TRUE; where the notices
-# cannot be gathered (no dpkg, or a map of another linker's format), to FALSE, with the reason in
-# notices_missing, and writes no RECORD. A file that no package holds, or that changed since the
-# link, stops packing, named.
-function(difference_gather_notices map folder with_licences record)
+# Sets notices_gathered to TRUE; where the notices cannot be gathered (no dpkg, or a map of another
+# linker's format), to FALSE, with the reason in notices_missing, and writes no RECORD. A file that
+# no package holds, that changed since the link, or whose licence linked_licences.cmake does not
+# give, stops packing, named.
+include("${CMAKE_CURRENT_LIST_DIR}/linked_licences.cmake")
+function(difference_gather_notices map folder record copies with_licences windows_text cache)
   file(REMOVE_RECURSE "${folder}")
+  file(MAKE_DIRECTORY "${folder}")
   file(REMOVE "${record}")
   set(notices_gathered FALSE PARENT_SCOPE)
-  set(notices_summary "" PARENT_SCOPE)
+  set(notices_text "" PARENT_SCOPE)
+  set(notices_licence_files "" PARENT_SCOPE)
   if(NOT EXISTS "${map}")
     set(notices_missing "the program has no link map (${map}), which GNU ld writes" PARENT_SCOPE)
     return()
@@ -99,17 +109,13 @@ function(difference_gather_notices map folder with_licences record)
   list(REMOVE_DUPLICATES packages)
   list(SORT packages)
 
-  file(MAKE_DIRECTORY "${folder}")
-  if(with_licences)
-    set(licences_where "common-licenses/ beside it")
-  else()
-    set(licences_where "/usr/share/common-licenses")
+  set(suffix "")
+  if(windows_text)
+    set(suffix .txt)
   endif()
-  set(notices "The program holds, besides its own code, code of these Debian packages, linked in
-from the files named. Each package's copyright file is copyright.<package> beside
-this file; the licences that they name are in ${licences_where}.\n")
-  set(summary "")
+  set(notices "")
   set(licences "")
+  set(own_notices "")
   set(records "# Written by packaging/link_notices.cmake when packing, from ${map}.\n")
   set(c_library_sources "")
   set(fields_shown "\${Version} \${Architecture}\\n\${source:Package} \${source:Version}\\n")
@@ -150,32 +156,96 @@ this file; the licences that they name are in ${licences_where}.\n")
       message(FATAL_ERROR "${package}, whose code the program holds, has no copyright file "
         "(/usr/share/doc/${name}/copyright)")
     endif()
-    file(COPY_FILE "${copyright}" "${folder}/copyright.${name}")
-    if(with_licences)
-      file(STRINGS "${copyright}" named REGEX "/usr/share/common-licenses/[A-Za-z0-9]")
-      foreach(line IN LISTS named)
-        string(REGEX MATCHALL "/usr/share/common-licenses/[A-Za-z0-9.+-]*[A-Za-z0-9+]" found
-          "${line}")
-        list(APPEND licences ${found})
-      endforeach()
+    # Its files under each licence, in the order of linked_licences.cmake's rows.
+    string(REGEX REPLACE "=[^ ]*" "" sources "${source_name} ${built_from}")
+    separate_arguments(sources UNIX_COMMAND "${sources}")
+    set(rows "")
+    foreach(file IN LISTS files_of_${key})
+      difference_linked_licence_of("${file}" "${sources}" row)
+      if(row STREQUAL "")
+        message(FATAL_ERROR "${file}, of ${package} (source: ${source}), went into the "
+          "program, but packaging/linked_licences.cmake has no row that says what it is under: "
+          "read which paragraphs of ${copyright} cover it, and add one")
+      endif()
+      list(APPEND rows ${row})
+      list(APPEND files_of_row_${row} "${file}")
+      list(APPEND licences ${linked_licence_${row}_TEXTS})
+    endforeach()
+    list(REMOVE_DUPLICATES rows)
+    list(SORT rows COMPARE NATURAL)
+    string(APPEND notices "\n${name} ${version} (source: ${source}):\n")
+    set(own "")
+    foreach(row IN LISTS rows)
+      list(JOIN files_of_row_${row} "\n    " linked)
+      string(APPEND notices "  under ${linked_licence_${row}_LICENCE}:\n    ${linked}\n")
+      unset(files_of_row_${row})
+      if(linked_licence_${row}_NOTICE)
+        set(own ${row})
+      endif()
+    endforeach()
+    if(NOT copies)
+      continue()
     endif()
-    list(JOIN files_of_${key} "\n  " linked)
-    string(APPEND notices "\n${name} ${version} (source: ${source}):\n  ${linked}\n")
-    list(APPEND summary "${name} ${version} (source: ${source})")
+    # The upstream's own notice, where it has one, in place of Debian's rewording of it.
+    if(own)
+      cmake_path(GET linked_licence_${own}_NOTICE FILENAME notice)
+      if(NOT notice MATCHES "\\.txt$")
+        string(APPEND notice "${suffix}")
+      endif()
+      difference_upstream_notice(${own} ${source_name} ${source_version} "${cache}"
+        "${folder}/${notice}")
+      if(upstream_notice_missing STREQUAL "")
+        if(windows_text)
+          difference_notice_file("${folder}/${notice}" "${folder}/${notice}" TRUE)
+        endif()
+        string(APPEND own_notices "\n${notice} beside this file is the notice that ${name}'s \
+upstream\ngives for programs that hold its code, as its source package ${source_name} \
+${source_version}\nhas it, in place of Debian's copyright file, which rewords it.\n")
+        continue()
+      endif()
+      message(WARNING "${name}'s upstream's own notice cannot be copied: "
+        "${upstream_notice_missing}. Debian's copyright file stands in for it, as NOTICES says.")
+      string(APPEND own_notices "\n${name}'s upstream gives a notice of its own for programs \
+that hold its code,\n${notice}, which could not be copied when the program was packed:\n\
+${upstream_notice_missing}. copyright.${name}${suffix}, Debian's, stands in for it.\n")
+    endif()
+    difference_notice_file("${copyright}" "${folder}/copyright.${name}${suffix}" ${windows_text})
   endforeach()
+
+  # Each licence's text once, where Debian has it.
   list(REMOVE_DUPLICATES licences)
   list(SORT licences)
+  set(licence_files "")
   foreach(licence IN LISTS licences)
-    # Each text once, by its own name: GPL is a link to GPL-3 there, say.
-    file(REAL_PATH "${licence}" text)
-    cmake_path(GET licence FILENAME name)
-    cmake_path(GET text FILENAME text_name)
-    file(MAKE_DIRECTORY "${folder}/common-licenses")
-    file(COPY_FILE "${text}" "${folder}/common-licenses/${text_name}")
-    if(NOT name STREQUAL text_name)
-      string(APPEND notices "\n${licence} is common-licenses/${text_name} here.\n")
+    set(text "/usr/share/common-licenses/${licence}")
+    if(NOT EXISTS "${text}")
+      message(FATAL_ERROR "No ${text}, the licence that linked_licences.cmake names")
+    endif()
+    if(with_licences)
+      file(MAKE_DIRECTORY "${folder}/common-licenses")
+      difference_notice_file("${text}" "${folder}/common-licenses/${licence}${suffix}"
+        ${windows_text})
+      list(APPEND licence_files "common-licenses/${licence}${suffix}")
     endif()
   endforeach()
+  set(heading "The program holds, besides its own code, code of these Debian packages, linked in
+from the files named, under the licences named")
+  if(copies)
+    string(APPEND heading ". Each package's copyright file is
+copyright.<package>${suffix} beside this file")
+  endif()
+  if(licences)
+    list(JOIN licences ", " texts)
+    set(texts_where "/usr/share/common-licenses")
+    if(with_licences)
+      set(texts_where "common-licenses/ beside this file")
+    endif()
+    string(APPEND heading "; the licences' texts (${texts}) are in\n${texts_where}")
+  endif()
+  string(APPEND heading ".\n")
+  string(PREPEND notices "${heading}")
+  string(APPEND notices "${own_notices}")
+
   list(REMOVE_DUPLICATES c_library_sources)
   foreach(version IN LISTS c_library_sources)
     # A source package's files are named without the version's epoch.
@@ -186,12 +256,34 @@ The program holds the GNU C Library whole, linked from libc.a. This package's
 release carries its source, Debian's source package glibc ${version}:
 glibc_${file_version}.dsc and the files that it names.\n")
   endforeach()
-  string(APPEND notices "
+  # Only a program that holds the library whole needs relinking to take a changed one.
+  if(c_library_sources)
+    string(APPEND notices "
 To relink the program with a changed library, as the GNU Lesser General Public
 License asks to allow, build it from the project's source package,
 ${difference_source_package}, which its release holds, with that library.\n")
-  file(WRITE "${folder}/NOTICES" "${notices}")
+  endif()
+  if(copies)
+    file(WRITE "${folder}/NOTICES${suffix}" "${notices}")
+    if(windows_text)
+      difference_notice_file("${folder}/NOTICES${suffix}" "${folder}/NOTICES${suffix}" TRUE)
+    endif()
+  endif()
   file(WRITE "${record}" "${records}")
-  set(notices_summary "${summary}" PARENT_SCOPE)
+  set(notices_text "${notices}" PARENT_SCOPE)
+  set(notices_licence_files "${licence_files}" PARENT_SCOPE)
   set(notices_gathered TRUE PARENT_SCOPE)
+endfunction()
+
+# difference_notice_file(FROM TO WINDOWS_TEXT): FROM's text as TO, with CR LF line ends where
+# WINDOWS_TEXT is TRUE, for Notepad; FROM and TO may be one file.
+function(difference_notice_file from to windows_text)
+  if(NOT windows_text)
+    file(COPY_FILE "${from}" "${to}")
+    return()
+  endif()
+  file(READ "${from}" text)
+  string(REPLACE "\r\n" "\n" text "${text}")
+  string(REPLACE "\n" "\r\n" text "${text}")
+  file(WRITE "${to}" "${text}")
 endfunction()

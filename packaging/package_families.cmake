@@ -16,7 +16,11 @@
 #               rpm2archive (rpm's payload as a tarball)
 #   README      markdown, or plain (README.txt, ASCII with CR LF line ends)
 #   CHANGELOG   none, debian (a file of its own, gzipped) or rpm (in the package's header)
-#   COPYRIGHT   yes where its copyright file, the system's format, names the notices
+#   COPYRIGHT   yes where its own copyright file, the system's format, names others' code in its
+#               program, the files that went in and their licences, whose copyright files the
+#               system's own packages hold; no where NOTICES does, beside a copy of each one's
+#               copyright file (or of its upstream's own notice, where linked_licences.cmake has it)
+#   TEXT_FILES  unix, or windows: each text file of its notices named .txt, with CR LF line ends
 #   RECORDS     what of the packer it records that cpack cannot be told: owner (of its entries),
 #               umask (its members' modes follow it)
 #   AFTER_PACKING  the scripts of packaging/ that finish it once packed, before its program is run
@@ -33,7 +37,8 @@ set(difference_families "")
 # The RPMs' release number (<rpm_release>), the packaging's own count of a version's packages.
 set(difference_rpm_release 1)
 set(family_fields GENERATOR SYSTEM NAME EXTENSION COMPONENTS PROGRAM LICENCES PREFIX UNPACK README
-  CHANGELOG COPYRIGHT RECORDS AFTER_PACKING COMPRESSOR MULTIARCH TOOLS CHECK_TOOLS LINT)
+  CHANGELOG COPYRIGHT TEXT_FILES RECORDS AFTER_PACKING COMPRESSOR MULTIARCH TOOLS CHECK_TOOLS
+  LINT)
 # Each field's values where there is a rule; the rest take any.
 set(family_values_SYSTEM linux windows)
 set(family_values_PROGRAM program portable_program)
@@ -43,6 +48,7 @@ set(family_values_UNPACK archive dpkg-deb rpm2archive)
 set(family_values_README markdown plain)
 set(family_values_CHANGELOG none debian rpm)
 set(family_values_COPYRIGHT yes no)
+set(family_values_TEXT_FILES unix windows)
 set(family_values_LINT none lintian rpmlint)
 set(family_values_RECORDS owner umask)
 set(family_values_COMPRESSOR gzip)
@@ -81,14 +87,14 @@ difference_package_family(tarball
   GENERATOR TGZ  SYSTEM linux  NAME difference-<version>-linux-<machine>  EXTENSION .tar.gz
   COMPONENTS portable_program release_readme documentation notices
   PROGRAM portable_program  LICENCES texts  PREFIX folder  UNPACK archive  README markdown
-  CHANGELOG none  COPYRIGHT no  RECORDS  AFTER_PACKING tarball_top_folder.cmake
+  CHANGELOG none  COPYRIGHT no  TEXT_FILES unix  RECORDS  AFTER_PACKING tarball_top_folder.cmake
   COMPRESSOR gzip  MULTIARCH  TOOLS tar=tar gzip=gzip  CHECK_TOOLS tar=tar gzip=gzip
   LINT none)
 difference_package_family(deb
   GENERATOR DEB  SYSTEM linux  NAME difference_<version>_<debian>  EXTENSION .deb
-  COMPONENTS program release_readme documentation copyright debian_changelog notices
+  COMPONENTS program release_readme documentation copyright debian_changelog
   PROGRAM program  LICENCES refer  PREFIX /usr  UNPACK dpkg-deb  README markdown
-  CHANGELOG debian  COPYRIGHT yes  RECORDS umask  AFTER_PACKING  COMPRESSOR
+  CHANGELOG debian  COPYRIGHT yes  TEXT_FILES unix  RECORDS umask  AFTER_PACKING  COMPRESSOR
   MULTIARCH libc6:<debian>
   TOOLS dpkg=dpkg dpkg-query=dpkg dpkg-deb=dpkg dpkg-shlibdeps=dpkg-dev file=file gzip=gzip
   CHECK_TOOLS dpkg-deb=dpkg dpkg-parsechangelog=dpkg-dev lintian=lintian  LINT lintian)
@@ -96,14 +102,15 @@ difference_package_family(rpm
   GENERATOR RPM  SYSTEM linux  NAME difference-<version>-<rpm_release>.<rpm>  EXTENSION .rpm
   COMPONENTS program release_readme documentation copyright notices
   PROGRAM program  LICENCES texts  PREFIX /usr  UNPACK rpm2archive  README markdown
-  CHANGELOG rpm  COPYRIGHT yes  RECORDS  AFTER_PACKING  COMPRESSOR  MULTIARCH
+  CHANGELOG rpm  COPYRIGHT yes  TEXT_FILES unix  RECORDS  AFTER_PACKING  COMPRESSOR  MULTIARCH
   TOOLS rpmbuild=rpm rpm2archive=rpm2cpio tail=coreutils  CHECK_TOOLS rpm=rpm rpmlint=rpmlint
   LINT rpmlint)
 difference_package_family(zip
   GENERATOR ZIP  SYSTEM windows  NAME difference-<version>-windows-<machine>  EXTENSION .zip
   COMPONENTS program release_readme notices
   PROGRAM program  LICENCES texts  PREFIX folder  UNPACK archive  README plain
-  CHANGELOG none  COPYRIGHT no  RECORDS owner  AFTER_PACKING  COMPRESSOR  MULTIARCH
+  CHANGELOG none  COPYRIGHT no  TEXT_FILES windows  RECORDS owner  AFTER_PACKING  COMPRESSOR
+  MULTIARCH
   TOOLS  CHECK_TOOLS unzip=unzip python3=python3  LINT none)
 
 # difference_package_file(FAMILY MACHINE VERSION OUTPUT_VARIABLE): the file name of FAMILY's

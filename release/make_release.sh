@@ -73,6 +73,15 @@ list=$(workflow_presets 2>&1) || fail "the presets cannot be read: $list"
 mapfile -t workflows < <(grep 'package$' <<<"$list")
 ((${#workflows[@]})) || fail "the presets have no package workflows"
 
+# The sources whose upstreams' own notices packing copies (MinGW-w64's), as this machine's packages
+# are built from them, into the cache before anything is packed: packing downloads nothing.
+notice_sources=$logs/notice-sources.txt
+cmake -D "record=$notice_sources" -P packaging/linked_licences.cmake >"$logs/notices.log" 2>&1 ||
+  fail "the sources of upstreams' notices cannot be named: $(cat "$logs/notices.log")"
+if grep -q '^source ' "$notice_sources"; then
+  bash release/fetch_sources.sh "$sources_cache" "$notice_sources" >/dev/null \
+    2>>"$logs/notices.log" || fail "$(tail -n 1 "$logs/notices.log" | sed 's/^FAIL: //')"
+fi
 for workflow in "${workflows[@]}"; do
   start_job "$workflow" "$logs/$workflow.log" bash release/make_and_check.sh "$workflow" "$time"
 done
@@ -94,8 +103,7 @@ for workflow in "${workflows[@]}"; do
   records_dir=$(build_fact "build/${workflow%package}release" linked_packages_dir)
   mapfile -t -O "${#records[@]}" records < <(grep -l '^source ' "$records_dir"/*.txt)
 done
-cache=${XDG_CACHE_HOME:-$HOME/.cache}/difference/sources
-sources=$(bash release/fetch_sources.sh "$cache" "${records[@]}" 2>"$logs/sources.log") ||
+sources=$(bash release/fetch_sources.sh "$sources_cache" "${records[@]}" 2>"$logs/sources.log") ||
   fail "$(tail -n 1 "$logs/sources.log" | sed 's/^FAIL: //')"
 printf '%s\n' "$sources" >"$logs/sources"
 write_notes -D "sources=$logs/sources" >"$logs/notes.log" 2>&1 ||

@@ -31,13 +31,7 @@ stamp_to_the_minute=${stamp%:*}
 release_date=${stamp% *}
 # The licence's text, beside the README in each package but the Debian one, once there is one.
 licence_name=""
-licence_files=/usr/share/doc/difference/copyright
-if [[ -n $licence_file ]]; then
-  licence_name=$(basename "$licence_file")
-  licence_files=$(printf '%s\n' "$licence_files" "/usr/share/doc/difference/$licence_name" |
-    LC_ALL=C sort | tr '\n' ' ')
-  licence_files=${licence_files% }
-fi
+[[ -z $licence_file ]] || licence_name=$(basename "$licence_file")
 manual_page=$build_dir/doc/difference.1.gz
 make_scratch
 
@@ -97,11 +91,11 @@ drwxr-xr-x share/man/man1/
 LIST
 }
 
-# expect_copyright PACKAGE FILE NOTICES: FILE is the build's copyright file, with lines added to
-# its header's comment (its first line, which ends the header) that name each package of the
-# notices NOTICES, and its licence is the build's.
+# expect_copyright PACKAGE FILE: FILE is the build's copyright file, with lines added to its
+# header's comment (its first line, which ends the header), which check_notices reads, and its
+# licence is the build's.
 expect_copyright() {
-  local own=$build_dir/doc/copyright package header
+  local own=$build_dir/doc/copyright header
   header=$(grep -n -m 1 '^Comment: ' "$own" | cut -d: -f1) || fail "$own has no Comment"
   [[ $(head -n "$header" "$2") == "$(head -n "$header" "$own")" &&
     $(tail -n +"$((header + 1))" "$own") == \
@@ -110,9 +104,6 @@ expect_copyright() {
 $(diff "$own" "$2")"
   grep -qx "License: $licence_field" "$2" ||
     fail "$1: its copyright's licence is not $licence_field"
-  while read -r package; do
-    grep -q "^ $package [^ ]* (source: " "$2" || fail "$1: its copyright does not name $package"
-  done < <(sed -n 's/^copyright\.//p' <<<"$3")
 }
 
 # expect_readme PACKAGE FILE: FILE, the package's README, names the package's version and its
@@ -132,12 +123,21 @@ expect_readme() {
 }
 
 # The packages whose code every Linux program holds: the C library's start files (and in the
-# portable program the library), and GCC's runtime, natively or from Debian's cross packages.
-linux_notices=('copyright\.libc6-dev(-[a-z0-9]+-cross)?'
-  'copyright\.libgcc-[0-9]+-dev(-[a-z0-9]+-cross)?')
-# The licences that their copyright files name, on Debian 12, 13 and unstable alike (13's C
-# library names LGPL-2 too, unstable's GCC Apache-2.0), which a tarball and an RPM carry.
-linux_licences=('common-licenses/'{Artistic,'GFDL-1\.2',GPL-2,GPL-3,'LGPL-2\.1',LGPL-3})
+# portable program the library), and GCC's runtime, natively or from Debian's cross packages; and
+# what each file is under, as their sources say: the library under the LGPL 2.1 or later, with
+# parts under permissive licences; the start files too, most with glibc's exception for them;
+# GCC's runtime under the GPL 3 or later with the GCC Runtime Library Exception.
+linux_notices=(--package 'libc6-dev(-[a-z0-9]+-cross)?'
+  --package 'libgcc-[0-9]+-dev(-[a-z0-9]+-cross)?'
+  --under '/usr/(lib/[^/]+|[^/]+/lib)/([gMrS]?crt1|crt[in])\.o' \
+  "LGPL-2\.1-or-later, most with glibc's exception .*"
+  --under '/usr/lib/gcc(-cross)?/.*/(crt(begin|end)[ST]?\.o|crt[in]\.o|libgcc(_eh)?\.a)'
+  'GPL-3\.0-or-later WITH GCC-exception-3\.1 \(the GCC Runtime Library Exception\)')
+# The library itself, in the portable program.
+c_library_notice=(--under '/usr/(lib/[^/]+|[^/]+/lib)/libc\.a'
+  'LGPL-2\.1-or-later, with parts under licences whose notices .*')
+# The licences that those name, whose texts a tarball and an RPM carry.
+linux_licences=(GPL-3 LGPL-2.1)
 
 # rpm_query RPM ARGUMENT...: rpm --query of the package RPM of the package folder, with a home of
 # the check's own, so that rpm neither reads nor writes the user's.
@@ -153,15 +153,16 @@ summary="Console program that prints the difference of 20 and 12"
 # file's name ending in EXTENSION, compressed by COMPRESSOR, in one folder of its name but that.
 check_portable_tarball() {
   local file=package_file_$1
-  local tarball=${!file} top=${!file%"$2"} unpacked notices tar=(tar --use-compress-program="$3")
+  local tarball=${!file} top=${!file%"$2"} unpacked notices docs tar=(tar --use-compress-program="$3")
   [[ $tarball == *"$2" ]] || fail "the $1 package $tarball does not end in $2"
   expect_package "$tarball"
   TZ=UTC0 "${tar[@]}" -tvf "$package_dir/$tarball" --numeric-owner --full-time \
     >"$scratch/listing" || fail "cannot list $tarball as $3 compressed it"
   # mode owner date time name
   awk '{ print $1, $2, $4, $5, $6 }' "$scratch/listing" | LC_ALL=C sort -k5 >"$scratch/entries"
-  # The install layout, with the notices of the portable program's link map beside the README.
-  notices=$(expected_notices "$portable_program.map") || exit 1
+  # The install layout, with the notices of the portable program's link map beside the README:
+  # NOTICES, each package's copyright file, and the licences' texts, which other systems lack.
+  notices=$(expected_notices "$portable_program.map" '' --copies "${linux_licences[@]}") || exit 1
   # shellcheck disable=SC2086 # one notice a word
   { install_layout && printf -- '-rw-r--r-- share/doc/difference/%s\n' $notices $licence_name &&
     ! grep -q / <<<"$notices" || echo "drwxr-xr-x share/doc/difference/common-licenses/"; } |
@@ -173,8 +174,10 @@ check_portable_tarball() {
   mkdir "$unpacked"
   "${tar[@]}" -xf "$package_dir/$tarball" -C "$unpacked" || fail "cannot unpack $tarball"
   # The C library is in the portable program, and its licence with it.
-  check_notices "$tarball" "$unpacked/$top/share/doc/difference" "$portable_program.map" \
-    "${linux_notices[@]}" "${linux_licences[@]}" -- '/.*/libc\.a' '/.*/r?crt1\.o'
+  docs=$unpacked/$top/share/doc/difference
+  check_notices "$tarball" "$docs" "$portable_program.map" "$docs/NOTICES" "$notices" \
+    "${linux_notices[@]}" "${c_library_notice[@]}" \
+    --licences "$(licence_list "${linux_licences[@]}")"
   check_program "$unpacked/$top/bin/difference" --linkage="$portable_linkage"
   expect_same "$tarball" "$unpacked/$top/share/man/man1/difference.1.gz" "$manual_page"
   expect_readme "$tarball" "$unpacked/$top/share/doc/difference/README.md"
@@ -202,13 +205,12 @@ check_deb() {
 
   TZ=UTC0 dpkg-deb --contents "$package_dir/$deb" | awk '{ print $1, $2, $4, $5, $6 }' |
     LC_ALL=C sort -k5 >"$scratch/deb-entries"
-  # The install layout, and the Debian package's own documents beside the README: the notices of
-  # the program's link map refer to the licences that Debian has in /usr/share/common-licenses.
-  notices=$(expected_notices "$program.map" --no-licences) || exit 1
-  # shellcheck disable=SC2086 # one notice a word
+  # The install layout, and the Debian package's own documents beside the README: its copyright
+  # names others' code, whose copyright files and licences Debian's own packages hold: no file
+  # of notices besides.
+  notices=$(expected_notices "$program.map" '') || exit 1
   { install_layout && printf '%s\n' "-rw-r--r-- share/doc/difference/changelog.gz" \
-    "-rw-r--r-- share/doc/difference/copyright" &&
-    printf -- '-rw-r--r-- share/doc/difference/%s\n' $notices; } | while read -r mode path; do
+    "-rw-r--r-- share/doc/difference/copyright"; } | while read -r mode path; do
     echo "$mode root/root $stamp_to_the_minute ./usr/$path"
   done | LC_ALL=C sort -k5 >"$scratch/deb-expected"
   expect_entries "$deb" "$scratch/deb-expected" "$scratch/deb-entries"
@@ -217,9 +219,9 @@ check_deb() {
   check_program "$scratch/deb/usr/bin/difference" --linkage=dynamic --fortified
   expect_same "$deb" "$scratch/deb/usr/share/man/man1/difference.1.gz" "$manual_page"
   expect_readme "$deb" "$docs/README.md"
-  expect_copyright "$deb" "$docs/copyright" "$notices"
-  check_notices "$deb" "$docs" "$program.map" --no-licences "${linux_notices[@]}" -- \
-    '/.*/Scrt1\.o'
+  expect_copyright "$deb" "$docs/copyright"
+  check_notices "$deb" "$docs" "$program.map" "$docs/copyright" "$notices" "${linux_notices[@]}" \
+    --licences "$(licence_list "${linux_licences[@]}")"
 
   # The changelog: Debian's format, its newest entry for this version, by the package's maintainer,
   # dated with the package's time stamp.
@@ -240,8 +242,14 @@ check_deb() {
 # for installing it, and the function returns 77.
 check_rpm() {
   local rpm=$package_file_rpm header packager requires others changelog
-  local mtimes notices
+  local mtimes notices licence_files
   expect_package "$rpm"
+  # Its licence files, which rpm --excludedocs installs too: its copyright, the licences' texts
+  # that it refers to beside it, which RPM systems lack, and the owner's licence, once chosen.
+  notices=$(expected_notices "$program.map" '' "${linux_licences[@]}") || exit 1
+  # shellcheck disable=SC2086 # one notice a word
+  licence_files=$(printf '/usr/share/doc/difference/%s\n' copyright $notices $licence_name |
+    LC_ALL=C sort)
   header=$(rpm_query "$rpm" --queryformat \
     'NAME=%{NAME}\nVERSION=%{VERSION}\nRELEASE=%{RELEASE}\nARCH=%{ARCH}\nBUILDTIME=%{BUILDTIME}
 BUILDHOST=%{BUILDHOST}\nSUMMARY=%{SUMMARY}\nLICENSE=%{LICENSE}\nGROUP=%{GROUP}\nVENDOR=%{VENDOR}
@@ -251,7 +259,7 @@ PACKAGER=%{PACKAGER}\nURL=%{URL}\n' &&
   expect_fields "$rpm" "$header" NAME=difference VERSION="$version" RELEASE=1 \
     ARCH="$rpm_architecture" BUILDTIME="$time" BUILDHOST=reproducible SUMMARY="$summary" \
     LICENSE="$licence_field" GROUP=Unspecified VENDOR='~[^|]+' PACKAGER="$maintainer" \
-    URL="${homepage:-(none)}" LICENSEFILES="$licence_files "
+    URL="${homepage:-(none)}" LICENSEFILES="$(tr '\n' ' ' <<<"$licence_files")"
   packager=$(rpm_query "$rpm" --queryformat '%{PACKAGER}')
   # rpmbuild's own Requires: the C library and the loader's hash style, nothing typed by hand.
   requires=$(rpm_query "$rpm" --requires) ||
@@ -266,8 +274,6 @@ PACKAGER=%{PACKAGER}\nURL=%{URL}\n' &&
   ! grep -q '`' <<<"$changelog" || fail "$rpm: the changelog holds Markdown's marks"
   TZ=UTC0 rpm_query "$rpm" --list --verbose |
     awk '{ print $1, $3, $4, $9 }' | LC_ALL=C sort -k4 >"$scratch/rpm-entries"
-  # The notices of the program's link map, with the licences' texts, which RPM systems lack.
-  notices=$(expected_notices "$program.map") || exit 1
   # shellcheck disable=SC2086 # one notice a word
   { cat <<LIST && printf -- '-rw-r--r-- root root /usr/share/doc/difference/%s\n' $notices \
     $licence_name &&
@@ -286,7 +292,7 @@ LIST
   ! grep -qvx "$time" <<<"$mtimes" ||
     fail "$rpm: files with other times than $time: $(tr '\n' ' ' <<<"$mtimes")"
 
-  local as_root=() refusal root=$scratch/rpm-root before
+  local as_root=() refusal root=$scratch/rpm-root before docs
   if (($(id -u) != 0)); then
     if user_namespaces_refused; then
       echo "$rpm: checked, but for installing it: this system refuses a user namespace here:" \
@@ -300,7 +306,15 @@ LIST
   HOME=$scratch "${as_root[@]}" rpm --root "$root" --initdb ||
     fail "rpm cannot make a database in $root"
   before=$(root_state "$root")
-  # The root has no C library, and may be of another machine than this one.
+  # The root has no C library, and may be of another machine than this one. Installed without
+  # documents, it keeps its licence files, so that its copyright refers to none that is gone.
+  HOME=$scratch "${as_root[@]}" rpm --root "$root" --install --nodeps --ignorearch \
+    --excludedocs "$package_dir/$rpm" || fail "$rpm does not install without documents"
+  [[ $(cd "$root" && find usr/share/doc -type f -printf '/%p\n' | LC_ALL=C sort) == \
+    "$licence_files" ]] || fail "$rpm, installed without documents, holds other files than its" \
+    "licence files: $(cd "$root" && find usr/share/doc -type f)"
+  HOME=$scratch "${as_root[@]}" rpm --root "$root" --erase --nodeps difference ||
+    fail "$rpm does not erase"
   HOME=$scratch "${as_root[@]}" rpm --root "$root" --install --nodeps --ignorearch \
     "$package_dir/$rpm" || fail "$rpm does not install"
   HOME=$scratch "${as_root[@]}" rpm --root "$root" --verify --nodeps difference ||
@@ -310,9 +324,10 @@ LIST
   expect_readme "$rpm" "$root/usr/share/doc/difference/README.md"
   [[ -z $licence_name ]] ||
     expect_same "$rpm" "$root/usr/share/doc/difference/$licence_name" "$licence_file"
-  expect_copyright "$rpm" "$root/usr/share/doc/difference/copyright" "$notices"
-  check_notices "$rpm" "$root/usr/share/doc/difference" "$program.map" "${linux_notices[@]}" \
-    "${linux_licences[@]}" -- '/.*/Scrt1\.o'
+  docs=$root/usr/share/doc/difference
+  expect_copyright "$rpm" "$docs/copyright"
+  check_notices "$rpm" "$docs" "$program.map" "$docs/copyright" "$notices" "${linux_notices[@]}" \
+    --licences "$(licence_list "${linux_licences[@]}")"
   HOME=$scratch "${as_root[@]}" rpm --root "$root" --erase --nodeps difference ||
     fail "$rpm does not erase"
   [[ $(root_state "$root") == "$before" ]] || fail "erasing $rpm leaves the root changed:

@@ -163,23 +163,25 @@ case $1 in
   tag) echo v1.0.0 ;;
 esac
 GIT
-    # Configures, lists two package workflows, gives the packages' time, writes the notes, and
-    # builds until killed, noting each build's process and its compiler's, and the timeout that the
-    # compiler runs under as the program's cases run it (in a process group of its own), in
-    # started_file; with fail_file there, configures nothing.
+    # Configures, lists two package workflows, gives the packages' time, writes the notes and an
+    # empty record of the sources of notices, and builds until killed, noting each build's process
+    # and its compiler's, and the timeout that the compiler runs under as the program's cases run
+    # it (in a process group of its own), in started_file; with fail_file there, configures nothing.
     cat >"$checkout/stand-ins/cmake" <<'CMAKE'
 #!/bin/bash
 case $1 in
   --preset)
     [[ ! -e $fail_file ]] || { echo "the stand-in configures nothing" >&2; exit 1; }
     mkdir -p "build/$2" && printf '%s\n' version=1.0.0 source_package=difference-1.0.0.tar.gz \
-      "packaging_tools='lintian=lintian rpmlint=rpmlint'" >"build/$2/build_facts.sh"
+      "packaging_tools='lintian=lintian rpmlint=rpmlint'" sources_cache=build/sources \
+      >"build/$2/build_facts.sh"
     ;;
   --list-presets=workflow) printf '  "%s"\n' first-package second-package ;;
   -D)
     for argument; do
       [[ $argument != notes=* ]] || echo "notes" >"${argument#notes=}"
       [[ $argument != */package_time.cmake ]] || echo 1767225600
+      [[ $argument != record=* ]] || : >"${argument#record=}"
     done
     ;;
   --build)

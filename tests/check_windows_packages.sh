@@ -23,8 +23,22 @@ zip=$package_file_zip
 top=${zip%.zip}
 expect_package "$zip"
 
-# The program and README.txt, with the notices of the program's link map beside them.
-notices=$(expected_notices "$program.map") || exit 1
+# MinGW-w64's runtime is in the program, under its upstream's notice for programs that hold it,
+# COPYING.MinGW-w64-runtime.txt of its source package, which Debian's copyright file rewords:
+# packing reads it from the sources' cache that the release fills, or, where that lacks the
+# source, copies Debian's in its place, which NOTICES.txt says, and the check is skipped in part.
+runtime=mingw-w64-x86-64-dev
+own_notice=COPYING.MinGW-w64-runtime.txt
+runtime_source=$(dpkg-query --show --showformat '${source:Package} ${source:Version}' \
+  "$runtime") || fail "dpkg knows no $runtime, whose code the program holds"
+read -r runtime_source runtime_version <<<"$runtime_source"
+dsc=$sources_cache/${runtime_source}_${runtime_version#*:}.dsc
+stand_in=()
+[[ -f $dsc ]] && stand_in=(--own "$runtime=$own_notice")
+
+# The program and README.txt, with the notices of the program's link map beside them, every
+# text file of them named .txt: NOTICES.txt, each package's copyright file, and GCC's licence.
+notices=$(expected_notices "$program.map" .txt --copies "${stand_in[@]}" GPL-3) || exit 1
 licence=()
 [[ -z $licence_file ]] || licence=("$(basename "$licence_file")")
 expected=$({ printf '%s\n' README.txt difference.exe "$notices" "${licence[@]}" &&
@@ -35,12 +49,32 @@ entries=$(unzip -Z1 "$package_dir/$zip" | LC_ALL=C sort)
 
 make_scratch
 unzip -q "$package_dir/$zip" -d "$scratch" || fail "cannot unpack $zip"
-# MinGW-w64's runtime is in the program, and its notices with it: the licences that their
-# copyright files name, on Debian 12, 13 and unstable alike.
-check_notices "$zip" "$scratch/$top" "$program.map" 'copyright\.mingw-w64-x86-64-dev' \
-  'copyright\.gcc-mingw-w64-x86-64-[a-z-]+' \
-  'common-licenses/'{Artistic,'GFDL-1\.2',GPL-2,GPL-3,LGPL-2,'LGPL-2\.1',LGPL-3} \
-  -- '/.*/libmingwex\.a' '/.*/crt2u?\.o'
+# MinGW-w64's runtime, under the ZPL 2.1 with the notices of its upstream's file, and GCC's, under
+# the GPL 3 or later with the GCC Runtime Library Exception; nothing under the LGPL.
+check_notices "$zip" "$scratch/$top" "$program.map" "$scratch/$top/NOTICES.txt" "$notices" \
+  --windows --package "$runtime" --package 'gcc-mingw-w64-x86-64-[a-z-]+' \
+  --under '/usr/[^/]+-mingw32/lib/(crt[0-9a-z]*\.o|lib(mingw32|mingwex|msvcrt|kernel32)\.a)' \
+  "ZPL-2\.1, with parts under licences whose notices $own_notice gives" \
+  --under '/usr/lib/gcc/[^/]+-mingw32/.*/(crt(begin|end)\.o|libgcc(_eh)?\.a)' \
+  'GPL-3\.0-or-later WITH GCC-exception-3\.1 \(the GCC Runtime Library Exception\)' \
+  --licences GPL-3
+skipped_in_part=""
+notices_text=$(tr -d '\r' <"$scratch/$top/NOTICES.txt")
+if ((${#stand_in[@]})); then
+  upstream=$(awk '/^Checksums-Sha256:/ { listed = 1; next } listed && /^ / { print $3; next }
+    { listed = 0 }' "$dsc" | grep '\.orig\.tar\.[a-z0-9]*$') || fail "$dsc names no upstream tarball"
+  cmp -s <(tr -d '\r' <"$scratch/$top/$own_notice") \
+    <(tar -xOf "$sources_cache/$upstream" --wildcards "*/COPYING.MinGW-w64-runtime/$own_notice") ||
+    fail "$zip: $own_notice is not the one of $sources_cache/$upstream"
+  grep -qx "$own_notice beside this file is the notice that $runtime's upstream" \
+    <<<"$notices_text" || fail "$zip: NOTICES.txt does not name $own_notice: $notices_text"
+else
+  grep -q " copyright\.$runtime\.txt, Debian's, stands in for it\.$" <<<"$notices_text" ||
+    fail "$zip: NOTICES.txt does not say that Debian's notice stands in for $own_notice:" \
+      "$notices_text"
+  skipped_in_part="$runtime's own notice, $own_notice, of its source, which the sources' cache"
+  skipped_in_part+=" lacks ($dsc): the release fetches it"
+fi
 program=$scratch/$top/difference.exe
 
 bash "$tests/check_pe_image.sh" "$facts_dir" "$program" --stripped || exit 1
@@ -67,4 +101,8 @@ while read -r section; do
     fail "README.txt refers to the section \"$section\", which it lacks"
 done < <(sed -n 's/^## //p' "$source_dir/README.md")
 
+if [[ -n $skipped_in_part ]]; then
+  echo "$zip: checked, but for $skipped_in_part"
+  exit 77
+fi
 echo "$zip: checked"
