@@ -138,6 +138,9 @@ linux_notices=('copyright\.libc6-dev(-[a-z0-9]+-cross)?'
 # The licences that their copyright files name, on Debian 12, 13 and unstable alike (13's C
 # library names LGPL-2 too, unstable's GCC Apache-2.0), which a tarball and an RPM carry.
 linux_licences=('common-licenses/'{Artistic,'GFDL-1\.2',GPL-2,GPL-3,'LGPL-2\.1',LGPL-3})
+# Where the C library's copyright file is machine-readable (Debian 13's, not 12's), the licence that
+# it gives most of its files, as SPDX names it, in the bills of materials.
+linux_bill_licences=('libc6-dev(-[a-z0-9]+-cross)?=id:LGPL-2.1-or-later')
 
 # rpm_query RPM ARGUMENT...: rpm --query of the package RPM of the package folder, with a home of
 # the check's own, so that rpm neither reads nor writes the user's.
@@ -172,6 +175,8 @@ check_tarball() {
   # The C library is in the portable program, and its licence with it.
   check_notices "$tarball" "$unpacked/$top/share/doc/difference" "$portable_program.map" \
     "${linux_notices[@]}" "${linux_licences[@]}" -- '/.*/libc\.a' '/.*/r?crt1\.o'
+  check_bill "$tarball" "$portable_program.map" "$unpacked/$top/share/doc/difference/NOTICES" \
+    "pkg:generic/difference@$version?file_name=$tarball" "${linux_bill_licences[@]}"
   check_program "$unpacked/$top/bin/difference" --linkage="$portable_linkage"
   expect_same "$tarball" "$unpacked/$top/share/man/man1/difference.1.gz" "$manual_page"
   expect_readme "$tarball" "$unpacked/$top/share/doc/difference/README.md"
@@ -181,7 +186,7 @@ check_tarball() {
 }
 
 check_deb() {
-  local deb=$package_file_deb fields docs changelog notices
+  local deb=$package_file_deb fields docs changelog notices purl
   expect_package "$deb"
   fields=$(for name in Package Version Architecture Multi-Arch Section Priority Maintainer Depends \
     Homepage; do
@@ -216,6 +221,9 @@ check_deb() {
   expect_copyright "$deb" "$docs/copyright" "$notices"
   check_notices "$deb" "$docs" "$program.map" --no-licences "${linux_notices[@]}" -- \
     '/.*/Scrt1\.o'
+  purl="pkg:deb/difference/difference@$version?arch=$debian_architecture"
+  check_bill "$deb" "$program.map" "$docs/NOTICES" "$purl&distro=$system_distro&file_name=$deb" \
+    "${linux_bill_licences[@]}"
 
   # The changelog: Debian's format, its newest entry for this version, by the package's maintainer,
   # dated with the package's time stamp.
@@ -309,6 +317,9 @@ LIST
   expect_copyright "$rpm" "$root/usr/share/doc/difference/copyright" "$notices"
   check_notices "$rpm" "$root/usr/share/doc/difference" "$program.map" "${linux_notices[@]}" \
     "${linux_licences[@]}" -- '/.*/Scrt1\.o'
+  check_bill "$rpm" "$program.map" "$root/usr/share/doc/difference/NOTICES" \
+    "pkg:rpm/difference/difference@$version-1?arch=$rpm_architecture&file_name=$rpm" \
+    "${linux_bill_licences[@]}"
   HOME=$scratch "${as_root[@]}" rpm --root "$root" --erase --nodeps difference ||
     fail "$rpm does not erase"
   [[ $(root_state "$root") == "$before" ]] || fail "erasing $rpm leaves the root changed:

@@ -41,6 +41,11 @@ check_notices "$zip" "$scratch/$top" "$program.map" 'copyright\.mingw-w64-x86-64
   'copyright\.gcc-mingw-w64-x86-64-[a-z-]+' \
   'common-licenses/'{Artistic,'GFDL-1\.2',GPL-2,GPL-3,LGPL-2,'LGPL-2\.1',LGPL-3} \
   -- '/.*/libmingwex\.a' '/.*/crt2u?\.o'
+# Its bill of materials: MinGW-w64's copyright file is machine-readable, with licences that SPDX
+# names and others that it does not, on Debian 12, 13 and unstable alike.
+check_bill "$zip" "$program.map" "$scratch/$top/NOTICES" \
+  "pkg:generic/difference@$version?file_name=$zip" \
+  'mingw-w64-x86-64-dev=id:LGPL-2.1-or-later' 'mingw-w64-x86-64-dev=name:public-domain'
 program=$scratch/$top/difference.exe
 
 bash "$tests/check_pe_image.sh" "$facts_dir" "$program" --stripped || exit 1
