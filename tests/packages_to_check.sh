@@ -224,7 +224,8 @@ READ
   for name in $packages; do
     fields=$(dpkg-query --show --showformat='${Package} ${Version} ${Architecture}' "$name") ||
       fail "dpkg knows no package $name"
-    lines+=("component $fields" "system ${fields%% *} $system_vendor $system_distro" "depends ${fields%% *}")
+    lines+=("component $fields" "system ${fields%% *} $system_vendor $system_distro"
+      "depends ${fields%% *}")
   done
   mapfile -t -O "${#lines[@]}" lines < <(grep -o 'glibc_[^ ]*\.dsc' "$notices" |
     sed 's/^/reference source-distribution /')
