@@ -270,7 +270,8 @@ set(fact_names version description licence licence_file licence_field licence_st
   package_check_tools packaging_tools source_package source_package_top fallback_time
   fortify_promised
   fortification_probe portable_linkage entry_object program portable_program expected_output
-  line_end program_path run_on_target linked_packages_dir sources_cache code_hardening_option
+  line_end program_path run_on_target linked_packages_dir sources_cache bill_extension rpm_release
+  code_hardening_option
   code_hardening_first_instruction
   programs_cannot_run emulator program_case_options wine_home wine_server cmake cpack linker
   readelf objdump objcopy valgrind wrestool)

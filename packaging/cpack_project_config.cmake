@@ -49,10 +49,12 @@ else()
 endif()
 set(CPACK_DEBIAN_FILE_NAME "${family_file}")
 set(CPACK_RPM_FILE_NAME "${family_file}")
-# Once packed, a package is finished by its family's scripts, then its program is run.
+# Once packed, a package is finished by its family's scripts, then its program is run, and once it
+# has passed, its bill of materials is written beside it.
 list(TRANSFORM family_after_packing PREPEND "${CMAKE_CURRENT_LIST_DIR}/")
 set(CPACK_POST_BUILD_SCRIPTS ${family_after_packing}
-  "${CMAKE_CURRENT_LIST_DIR}/run_packed_program.cmake")
+  "${CMAKE_CURRENT_LIST_DIR}/run_packed_program.cmake"
+  "${CMAKE_CURRENT_LIST_DIR}/bill_of_materials.cmake")
 
 # A package's tools, each with its Debian package, found on PATH as a shell finds them, before any
 # runs, so that a machine without one (RPM systems have no dpkg) is told which: tool_<name>.

@@ -19,8 +19,12 @@
 #   package NAME VERSION ARCHITECTURE SOURCE SOURCE_VERSION [BUILT_USING_SOURCE=VERSION...]
 #     a Debian package that gave the program code, with the source package that it is built from,
 #     and each source that its Built-Using field names (a cross library's names glibc's);
-#   source NAME VERSION
-#     a Debian source package whose source goes with the program.
+#   licence NAME LICENCE
+#     a licence that the copyright file of the package NAME, where it is of Debian's
+#     machine-readable format 1.0, gives files of it: the first line of a Files paragraph's License
+#     field, the rest of the line (DEP-5's names and "and", "or", "with"), each once, sorted;
+#   source NAME VERSION DSC
+#     a Debian source package whose source goes with the program, and its .dsc file's name.
 # Sets notices_gathered to TRUE; where the notices cannot be gathered (no dpkg, or a map of another
 # linker's format), to FALSE, with the reason in notices_missing, and writes no RECORD. A file that
 # no package holds, that changed since the link, or whose licence linked_licences.cmake does not
@@ -138,6 +142,10 @@ function(difference_gather_notices map folder record copies with_licences window
     string(REPLACE ", " " " built_from "${built_from}")
     string(STRIP "${name} ${version} ${architecture} ${source} ${built_from}" line)
     string(APPEND records "package ${line}\n")
+    difference_copyright_licences("/usr/share/doc/${name}/copyright" package_licences)
+    foreach(package_licence IN LISTS package_licences)
+      string(APPEND records "licence ${name} ${package_licence}\n")
+    endforeach()
     if(NOT built_using STREQUAL "")
       string(APPEND source ", built using ${built_using}")
     endif()
@@ -250,7 +258,7 @@ copyright.<package>${suffix} beside this file")
   foreach(version IN LISTS c_library_sources)
     # A source package's files are named without the version's epoch.
     string(REGEX REPLACE "^[0-9]+:" "" file_version "${version}")
-    string(APPEND records "source glibc ${version}\n")
+    string(APPEND records "source glibc ${version} glibc_${file_version}.dsc\n")
     string(APPEND notices "
 The program holds the GNU C Library whole, linked from libc.a. This package's
 release carries its source, Debian's source package glibc ${version}:
@@ -286,4 +294,42 @@ function(difference_notice_file from to windows_text)
   string(REPLACE "\r\n" "\n" text "${text}")
   string(REPLACE "\n" "\r\n" text "${text}")
   file(WRITE "${to}" "${text}")
+endfunction()
+
+# difference_copyright_licences(COPYRIGHT OUTPUT_VARIABLE): the licences that COPYRIGHT, a copyright
+# file of Debian's machine-readable format 1.0, gives the files of its package, for programs to
+# read: the first line of each Files paragraph's License field, its spaces made one, each once,
+# sorted; none where the file is of another format, whose words no program can read for sure.
+function(difference_copyright_licences copyright output_variable)
+  set(licences "")
+  if(EXISTS "${copyright}")
+    file(READ "${copyright}" text)
+  else()
+    set(text "")
+  endif()
+  set(format "https?://www\\.debian\\.org/doc/packaging-manuals/copyright-format/1\\.0/?")
+  if(text MATCHES "^Format: ${format}\n")
+    # Each field that starts a line; brackets and semicolons, which no licence's name holds, out of
+    # the way of CMake's lists. A Files paragraph's License is the first after its Files; the
+    # others are paragraphs of their own, which give a licence's text.
+    string(REGEX REPLACE "[][;]" "_" text "${text}")
+    string(REGEX MATCHALL "\n(Files|License):[^\n]*" fields "${text}")
+    set(in_files FALSE)
+    foreach(field IN LISTS fields)
+      if(field MATCHES "^\nFiles:")
+        set(in_files TRUE)
+      elseif(in_files)
+        set(in_files FALSE)
+        string(REGEX REPLACE "^\nLicense:" "" licence "${field}")
+        string(REGEX REPLACE "[ \t]+" " " licence "${licence}")
+        string(STRIP "${licence}" licence)
+        if(NOT licence STREQUAL "")
+          list(APPEND licences "${licence}")
+        endif()
+      endif()
+    endforeach()
+  endif()
+  list(REMOVE_DUPLICATES licences)
+  list(SORT licences)
+  set(${output_variable} "${licences}" PARENT_SCOPE)
 endfunction()

@@ -33,12 +33,16 @@
 #   CHECK_TOOLS the tools that check it, the same way
 #   LINT        none, or the linter that judges it, each reported tag a failure: lintian, or
 #               rpmlint, whose settings (packaging/rpmlint.toml) give each filter its reason
+#   PURL        the type of the package URL that names it in its bill of materials: deb, rpm, or
+#               generic (an archive, which no package manager knows)
 set(difference_families "")
 # The RPMs' release number (<rpm_release>), the packaging's own count of a version's packages.
 set(difference_rpm_release 1)
+# What ends the name of a package's bill of materials, which is its file's name and this.
+set(difference_bill_extension .cdx.json)
 set(family_fields GENERATOR SYSTEM NAME EXTENSION COMPONENTS PROGRAM LICENCES PREFIX UNPACK README
   CHANGELOG COPYRIGHT TEXT_FILES RECORDS AFTER_PACKING COMPRESSOR MULTIARCH TOOLS CHECK_TOOLS
-  LINT)
+  LINT PURL)
 # Each field's values where there is a rule; the rest take any.
 set(family_values_SYSTEM linux windows)
 set(family_values_PROGRAM program portable_program)
@@ -52,6 +56,7 @@ set(family_values_TEXT_FILES unix windows)
 set(family_values_LINT none lintian rpmlint)
 set(family_values_RECORDS owner umask)
 set(family_values_COMPRESSOR gzip)
+set(family_values_PURL deb rpm generic)
 
 # The fields that may be empty; a field of a list of values has each value checked.
 set(family_optional_fields RECORDS AFTER_PACKING COMPRESSOR MULTIARCH TOOLS CHECK_TOOLS)
@@ -88,8 +93,8 @@ difference_package_family(tarball
   COMPONENTS portable_program release_readme documentation notices
   PROGRAM portable_program  LICENCES texts  PREFIX folder  UNPACK archive  README markdown
   CHANGELOG none  COPYRIGHT no  TEXT_FILES unix  RECORDS  AFTER_PACKING tarball_top_folder.cmake
-  COMPRESSOR gzip  MULTIARCH  TOOLS tar=tar gzip=gzip  CHECK_TOOLS tar=tar gzip=gzip
-  LINT none)
+  COMPRESSOR gzip  MULTIARCH  TOOLS tar=tar gzip=gzip  CHECK_TOOLS tar=tar gzip=gzip python3=python3
+  LINT none  PURL generic)
 difference_package_family(deb
   GENERATOR DEB  SYSTEM linux  NAME difference_<version>_<debian>  EXTENSION .deb
   COMPONENTS program release_readme documentation copyright debian_changelog
@@ -97,21 +102,21 @@ difference_package_family(deb
   CHANGELOG debian  COPYRIGHT yes  TEXT_FILES unix  RECORDS umask  AFTER_PACKING  COMPRESSOR
   MULTIARCH libc6:<debian>
   TOOLS dpkg=dpkg dpkg-query=dpkg dpkg-deb=dpkg dpkg-shlibdeps=dpkg-dev file=file gzip=gzip
-  CHECK_TOOLS dpkg-deb=dpkg dpkg-parsechangelog=dpkg-dev lintian=lintian  LINT lintian)
+  CHECK_TOOLS dpkg-deb=dpkg dpkg-parsechangelog=dpkg-dev lintian=lintian python3=python3
+  LINT lintian  PURL deb)
 difference_package_family(rpm
   GENERATOR RPM  SYSTEM linux  NAME difference-<version>-<rpm_release>.<rpm>  EXTENSION .rpm
   COMPONENTS program release_readme documentation copyright notices
   PROGRAM program  LICENCES texts  PREFIX /usr  UNPACK rpm2archive  README markdown
   CHANGELOG rpm  COPYRIGHT yes  TEXT_FILES unix  RECORDS  AFTER_PACKING  COMPRESSOR  MULTIARCH
-  TOOLS rpmbuild=rpm rpm2archive=rpm2cpio tail=coreutils  CHECK_TOOLS rpm=rpm rpmlint=rpmlint
-  LINT rpmlint)
+  TOOLS rpmbuild=rpm rpm2archive=rpm2cpio tail=coreutils
+  CHECK_TOOLS rpm=rpm rpmlint=rpmlint python3=python3  LINT rpmlint  PURL rpm)
 difference_package_family(zip
   GENERATOR ZIP  SYSTEM windows  NAME difference-<version>-windows-<machine>  EXTENSION .zip
   COMPONENTS program release_readme notices
   PROGRAM program  LICENCES texts  PREFIX folder  UNPACK archive  README plain
   CHANGELOG none  COPYRIGHT no  TEXT_FILES windows  RECORDS owner  AFTER_PACKING  COMPRESSOR
-  MULTIARCH
-  TOOLS  CHECK_TOOLS unzip=unzip python3=python3  LINT none)
+  MULTIARCH  TOOLS  CHECK_TOOLS unzip=unzip python3=python3  LINT none  PURL generic)
 
 # difference_package_file(FAMILY MACHINE VERSION OUTPUT_VARIABLE): the file name of FAMILY's
 # package of MACHINE (uname -m's name: a Linux machine of the machine table, or x86_64 on Windows).

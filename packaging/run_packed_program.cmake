@@ -31,13 +31,14 @@ function(stop_wine_server)
   endif()
 endfunction()
 
-# reject(PACKAGE REASON...): deletes the package where cpack made it, and it and its checksum file
-# where cpack copies them (or an earlier packing left them), and fails.
+# reject(PACKAGE REASON...): deletes the package where cpack made it, and it, its checksum file and
+# its bill of materials where cpack copies them (or an earlier packing left them), and fails.
 function(reject package)
   stop_wine_server()
   get_filename_component(name "${package}" NAME)
   file(REMOVE "${package}" "${CPACK_OUTPUT_FILE_PREFIX}/${name}"
-    "${CPACK_OUTPUT_FILE_PREFIX}/${name}.sha256")
+    "${CPACK_OUTPUT_FILE_PREFIX}/${name}.sha256"
+    "${CPACK_OUTPUT_FILE_PREFIX}/${name}${difference_bill_extension}")
   file(REMOVE_RECURSE "${unpacked}")
   string(CONCAT reason ${ARGN})
   message(FATAL_ERROR "The package ${name} is deleted, and packing fails: ${reason}")

@@ -3,8 +3,8 @@
 # gives its release date, as packing needs, and writes NOTES: the version, the date of TIME (the
 # packages' time stamp), the COMMIT that it is made from and its TAG (empty where it has none), its
 # section of CHANGELOG.md, the downloads of the machine and family tables with what each needs (the
-# README's table's header names the systems), the owner's values, the licence's state among them,
-# and how to check the downloads.
+# README's table's header names the systems) and the bill of materials beside each, the owner's
+# values, the licence's state among them, and how to check the downloads.
 #
 # usage: cmake -D time=TIME -D commit=COMMIT -D tag=TAG -D notes=NOTES
 #          [-D facts_dir=FACTS_DIR] [-D sources=SOURCES] -P release/release_notes.cmake
@@ -119,6 +119,18 @@ endif()
 
 # The Windows toolchain's machine.
 difference_package_file(zip x86_64 ${difference_version} zip)
+
+# The bill of materials beside each download but the source package, which holds no code of
+# others: a line each, in the order of the table, then the zip's.
+set(bills "")
+foreach(machine IN LISTS machines)
+  difference_linux_machine(${machine} row)
+  foreach(family IN LISTS row_packages)
+    difference_package_file(${family} ${machine} ${difference_version} file)
+    string(APPEND bills "- `${file}${difference_bill_extension}`\n")
+  endforeach()
+endforeach()
+string(APPEND bills "- `${zip}${difference_bill_extension}`\n")
 execute_process(COMMAND date -u -d "@${time}" +%Y-%m-%d OUTPUT_VARIABLE date
   OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
 file(WRITE ${notes} "# difference ${difference_version} (${date})
@@ -134,6 +146,12 @@ ${rule}
 ${rows}
 64-bit Windows: `${zip}`. The source: `${difference_source_package}`.${published}
 
+Beside each download but the source, its bill of materials in CycloneDX 1.6's JSON, for scanners
+that cannot see into a program: the program, and each Debian package that gave it code (the C
+library whole in a tarball's, start files and runtimes in the others'), with its version, its
+source packages, and its licences where its copyright file names them as SPDX does:
+
+${bills}
 What each needs: a tarball, any Linux of its machine, as `uname -m` names it, whatever its C
 library; a Debian package, and an RPM, the glibc and the systems of its column, and the machine
 that ends its name, as `dpkg --print-architecture` names it there, or the architecture of the

@@ -138,6 +138,9 @@ c_library_notice=(--under '/usr/(lib/[^/]+|[^/]+/lib)/libc\.a'
   'LGPL-2\.1-or-later, with parts under licences whose notices .*')
 # The licences that those name, whose texts a tarball and an RPM carry.
 linux_licences=(GPL-3 LGPL-2.1)
+# Where the C library's copyright file is machine-readable (Debian 13's, not 12's), the licence that
+# it gives most of its files, as SPDX names it, in the bills of materials.
+linux_bill_licences=('libc6-dev(-[a-z0-9]+-cross)?=id:LGPL-2.1-or-later')
 
 # rpm_query RPM ARGUMENT...: rpm --query of the package RPM of the package folder, with a home of
 # the check's own, so that rpm neither reads nor writes the user's.
@@ -178,6 +181,8 @@ check_portable_tarball() {
   check_notices "$tarball" "$docs" "$portable_program.map" "$docs/NOTICES" "$notices" \
     "${linux_notices[@]}" "${c_library_notice[@]}" \
     --licences "$(licence_list "${linux_licences[@]}")"
+  check_bill "$tarball" "$portable_program.map" "$docs/NOTICES" \
+    "pkg:generic/difference@$version?file_name=$tarball" "${linux_bill_licences[@]}"
   check_program "$unpacked/$top/bin/difference" --linkage="$portable_linkage"
   expect_same "$tarball" "$unpacked/$top/share/man/man1/difference.1.gz" "$manual_page"
   expect_readme "$tarball" "$unpacked/$top/share/doc/difference/README.md"
@@ -188,7 +193,7 @@ check_portable_tarball() {
 check_tarball() { check_portable_tarball tarball .tar.gz gzip; }
 
 check_deb() {
-  local deb=$package_file_deb fields docs changelog notices
+  local deb=$package_file_deb fields docs changelog notices purl
   expect_package "$deb"
   fields=$(for name in Package Version Architecture Multi-Arch Section Priority Maintainer Depends \
     Homepage; do
@@ -222,6 +227,9 @@ check_deb() {
   expect_copyright "$deb" "$docs/copyright"
   check_notices "$deb" "$docs" "$program.map" "$docs/copyright" "$notices" "${linux_notices[@]}" \
     --licences "$(licence_list "${linux_licences[@]}")"
+  purl="pkg:deb/difference/difference@$version?arch=$debian_architecture"
+  check_bill "$deb" "$program.map" "$docs/copyright" \
+    "$purl&distro=$system_distro&file_name=$deb" "${linux_bill_licences[@]}"
 
   # The changelog: Debian's format, its newest entry for this version, by the package's maintainer,
   # dated with the package's time stamp.
@@ -328,6 +336,9 @@ LIST
   expect_copyright "$rpm" "$docs/copyright"
   check_notices "$rpm" "$docs" "$program.map" "$docs/copyright" "$notices" "${linux_notices[@]}" \
     --licences "$(licence_list "${linux_licences[@]}")"
+  check_bill "$rpm" "$program.map" "$docs/copyright" \
+    "pkg:rpm/difference/difference@$version-1?arch=$rpm_architecture&file_name=$rpm" \
+    "${linux_bill_licences[@]}"
   HOME=$scratch "${as_root[@]}" rpm --root "$root" --erase --nodeps difference ||
     fail "$rpm does not erase"
   [[ $(root_state "$root") == "$before" ]] || fail "erasing $rpm leaves the root changed:

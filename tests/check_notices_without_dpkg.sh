@@ -3,7 +3,7 @@
 # Packs the tarball of a build folder on a PATH without dpkg-query, as on a machine without dpkg
 # (an RPM system), and checks that cpack packs it all the same, with a warning that the notices
 # of others' code in its program could not be gathered, and that the tarball's NOTICES says so in
-# its place, rather than name nothing.
+# its place, rather than name nothing, and that no bill of materials is beside it.
 #
 # usage: check_notices_without_dpkg.sh FACTS_DIR   (the folder of a Linux build's facts)
 set -u -o pipefail
@@ -34,4 +34,7 @@ notices=$(tar -xzOf "$scratch/out/$top.tar.gz" "$top/share/doc/difference/NOTICE
   fail "the tarball packed without dpkg-query holds no NOTICES"
 [[ $notices == "The notices of the code of others that the program holds could not be
 gathered when it was packed: $reason." ]] || fail "the tarball's NOTICES says [$notices]"
-echo "without dpkg-query: cpack warns, and the tarball's NOTICES says: $reason"
+# Nor has it a bill of materials, which would read as a program with nothing of others in it.
+[[ ! -e $scratch/out/$top.tar.gz.cdx.json ]] ||
+  fail "the tarball packed without dpkg-query has a bill of materials beside it"
+echo "without dpkg-query: cpack warns, the tarball's NOTICES says: $reason; it has no bill"

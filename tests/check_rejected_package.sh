@@ -2,11 +2,11 @@
 # shellcheck disable=SC2154 # the build's facts: variables that load_build_facts sets
 # Runs cpack's check of a packed program (packaging/run_packed_program.cmake, with the build's
 # CPack settings) on tarballs that must not be kept, and checks that each is deleted, both where
-# cpack made it and where cpack copies it to, with the checksum file there, and that the check
-# fails naming the package and why: one that cannot be unpacked, one without the program, one
-# whose program prints the wrong line, one whose program never ends, which must fail within its
-# time limit, and one whose program cannot run here (as in a cross build without an emulator). A
-# tarball of the build's own program, checked the same way, must be kept.
+# cpack made it and where cpack copies it to, with the checksum file and bill of materials there,
+# and that the check fails naming the package and why: one that cannot be unpacked, one without
+# the program, one whose program prints the wrong line, one whose program never ends, which must
+# fail within its time limit, and one whose program cannot run here (as in a cross build without an
+# emulator). A tarball of the build's own program, checked the same way, must be kept.
 #
 # usage: check_rejected_package.sh FACTS_DIR   (the folder of a native Linux build's facts)
 set -u -o pipefail
@@ -70,6 +70,7 @@ for case in "${cases[@]}"; do
   # As an earlier packing would have left it.
   cp "$staged/$name" "$output/"
   (cd "$output" && sha256sum "$name" >"$name.sha256")
+  echo '{}' >"$output/$name.cdx.json"
   started=$SECONDS
   # The check as cpack runs it once it has made the tarball: with the build's CPack settings, and
   # what cpack sets for the packages that it made.

@@ -75,6 +75,11 @@ else
   skipped_in_part="$runtime's own notice, $own_notice, of its source, which the sources' cache"
   skipped_in_part+=" lacks ($dsc): the release fetches it"
 fi
+# Its bill of materials: MinGW-w64's copyright file is machine-readable, with licences that SPDX
+# names and others that it does not, on Debian 12, 13 and unstable alike.
+check_bill "$zip" "$program.map" "$scratch/$top/NOTICES.txt" \
+  "pkg:generic/difference@$version?file_name=$zip" \
+  'mingw-w64-x86-64-dev=id:LGPL-2.1-or-later' 'mingw-w64-x86-64-dev=name:public-domain'
 program=$scratch/$top/difference.exe
 
 bash "$tests/check_pe_image.sh" "$facts_dir" "$program" --stripped || exit 1

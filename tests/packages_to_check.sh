@@ -23,6 +23,16 @@ if $pack; then
     -B "$package_dir" >"$log" 2>&1 || fail "cpack failed: $(cat "$log")"
 fi
 
+# This system, as its os-release names it: the vendor and distribution of the packages that gave
+# a program code, which name them in its bill of materials (debian, debian-12).
+system_vendor="" system_distro=""
+if [[ -f /etc/os-release ]]; then
+  # shellcheck source=/dev/null
+  system_vendor=$(. /etc/os-release && echo "$ID")
+  # shellcheck source=/dev/null
+  system_distro=$(. /etc/os-release && echo "$ID-${VERSION_ID:-$VERSION_CODENAME}")
+fi
+
 # expect_package FILE: the package FILE is in the package folder, and its FILE.sha256 beside it
 # checks.
 expect_package() {
@@ -215,4 +225,140 @@ check_notices() {
     ! grep -q 'relink' <<<"$plain" ||
       fail "$package offers to relink its program, though the program holds no libc.a"
   fi
+}
+
+# check_bill PACKAGE MAP NOTICES PURL [LICENCE...]: beside the package PACKAGE of the package folder
+# is its bill of materials, PACKAGE.cdx.json, of CycloneDX 1.6, dated with the packages' time stamp
+# TIME: its main component the program, difference of the build's version, whose package URL is
+# PURL, with PACKAGE's SHA-256 and the build's licence; and a component for each Debian package of
+# the program's link map MAP, of the version and architecture that dpkg gives, by a deb package URL
+# of this system (as os-release names it), with its source package and any that its Built-Using
+# names, each a dependency of the program. The sources that NOTICES, the package's notices, names
+# as in the release are the bill's too. A component whose copyright file is of Debian's
+# machine-readable format has licences, with each LICENCE (PATTERN=KIND:VALUE, KIND id, name or
+# expression) where its name matches PATTERN; one of another format has none.
+check_bill() {
+  local package=$1 map=$2 notices=$3 purl=$4 bill found expected packages name fields source
+  local built_using ancestor licence entry format compared kinds shown lines=()
+  shift 4
+  bill=$package_dir/$package.cdx.json
+  [[ -f $bill ]] || fail "no bill of materials beside $package: $(ls "$package_dir")"
+  # Its content, a line a fact, in words that a shell compares; what lines cannot show (each
+  # package URL reads back as the fields beside it, each reference names what it refers to) is
+  # checked on the way.
+  found=$(python3 - "$bill" <<'READ'
+import json, re, sys, urllib.parse
+bom = json.load(open(sys.argv[1], encoding='utf-8'))
+def fail(message):
+    sys.exit(f'{sys.argv[1]}: {message}')
+def purl(text, type_, name, version):
+    match = re.fullmatch(r'pkg:([a-z]+)/(?:([^/@?]+)/)?([^/@?]+)@([^?#/]+)\?([^#]+)', text)
+    if not match or match[1] != type_ or urllib.parse.unquote(match[3]) != name or \
+            urllib.parse.unquote(match[4]) != version or '+' in match[4]:
+        fail(f'the package URL {text} is not of the {type_} {name} {version}')
+    pairs = [urllib.parse.unquote(pair).split('=', 1) for pair in match[5].split('&')]
+    if [key for key, _ in pairs] != sorted(key for key, _ in pairs):
+        fail(f'the qualifiers of {text} are not in order')
+    return match[2], dict(pairs)
+print('bill', bom['bomFormat'], bom['specVersion'], bom['version'])
+if not re.fullmatch(r'urn:uuid:[0-9a-f]{8}-[0-9a-f]{4}-5[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}',
+                    bom['serialNumber']):
+    fail(f'its serial number {bom["serialNumber"]} is no name-based UUID')
+print('timestamp', bom['metadata']['timestamp'])
+main = bom['metadata']['component']
+if main['bom-ref'] != main['purl']:
+    fail('its program is referred to by another name than its package URL')
+print('main', main['type'], main['name'], main['version'], main['purl'])
+for digest in main['hashes']:
+    print('hash', digest['alg'], digest['content'])
+names = {}
+for component in [main] + bom.get('components', []):
+    name = component['name']
+    for licence in component.get('licenses', []):
+        if 'expression' in licence:
+            print('licence', name, 'expression', licence['expression'])
+        else:
+            kind = 'id' if 'id' in licence['license'] else 'name'
+            print('licence', name, kind, licence['license'][kind])
+    if component is main:
+        continue
+    vendor, qualifiers = purl(component['purl'], 'deb', name, component['version'])
+    if component['bom-ref'] != component['purl'] or component['purl'] in names:
+        fail(f'{name} is referred to by another name than its package URL, or twice')
+    names[component['purl']] = name
+    print('component', name, component['version'], qualifiers['arch'])
+    print('system', name, vendor, qualifiers['distro'])
+    sources = []
+    for ancestor in component['pedigree']['ancestors']:
+        source_vendor, source_qualifiers = purl(ancestor['purl'], 'deb', ancestor['name'],
+                                                ancestor['version'])
+        if (source_vendor, source_qualifiers) != (vendor, dict(qualifiers, arch='source')):
+            fail(f'the source {ancestor["purl"]} of {name} is not of its system')
+        print('source', name, ancestor['name'], ancestor['version'])
+        # A source package's files are named without its version's epoch.
+        sources.append(f'{ancestor["name"]}_{ancestor["version"].split(":")[-1]}.dsc')
+    for reference in component.get('externalReferences', []):
+        if reference['url'] not in sources:
+            fail(f'{name} refers to {reference["url"]}, which is none of its sources\' .dsc')
+        print('reference', reference['type'], reference['url'])
+[dependencies] = bom['dependencies']
+if dependencies['ref'] != main['bom-ref']:
+    fail("its dependencies are not the program's")
+for ref in dependencies['dependsOn']:
+    print('depends', names[ref])
+READ
+) || fail "$package's bill of materials cannot be read"
+
+  # What it must say, as the build's facts, the package, dpkg, NOTICES and this system give it.
+  [[ -n $system_vendor ]] || fail "no /etc/os-release names this system"
+  packages=$(linked_packages "$map") || exit 1
+  lines=("bill CycloneDX 1.6 1" "timestamp $(TZ=UTC0 date -d "@$time" +%Y-%m-%dT%H:%M:%SZ)"
+    "main application difference $version $purl"
+    "hash SHA-256 $(cut -d ' ' -f 1 "$package_dir/$package.sha256")"
+    "licence difference expression $licence_field")
+  for name in $packages; do
+    fields=$(dpkg-query --show --showformat='${Package} ${Version} ${Architecture}' "$name") ||
+      fail "dpkg knows no package $name"
+    lines+=("component $fields" "system ${fields%% *} $system_vendor $system_distro"
+      "depends ${fields%% *}")
+  done
+  mapfile -t -O "${#lines[@]}" lines < <(grep -o 'glibc_[^ ]*\.dsc' "$notices" |
+    sed 's/^/reference source-distribution /')
+  expected=$(printf '%s\n' "${lines[@]}" | LC_ALL=C sort)
+  kinds='bill|timestamp|main|hash|licence difference|component|system|depends|reference'
+  compared=$(grep -E "^($kinds) " <<<"$found" | LC_ALL=C sort)
+  [[ $compared == "$expected" ]] ||
+    fail "$package's bill of materials says other than expected (- expected, + found):
+$(diff <(echo "$expected") <(echo "$compared"))"
+
+  # Each component's sources: its own, and the others that its Built-Using names. Its licences.
+  format='Format: https?://www\.debian\.org/doc/packaging-manuals/copyright-format/1\.0/?'
+  shown="\${Package}\n\${source:Package} \${source:Version}\n\${Built-Using}"
+  for name in $packages; do
+    fields=$(dpkg-query --show --showformat="$shown" "$name") || fail "dpkg knows no package $name"
+    { read -r name && read -r source && read -r built_using; } <<<"$fields"
+    grep -qxF "source $name $source" <<<"$found" ||
+      fail "$package's bill of materials gives $name no source $source:" \
+        "$(grep "^source $name " <<<"$found")"
+    while read -r ancestor; do
+      [[ $ancestor == "$source" ||
+        ", $built_using," == *", ${ancestor% *} (= ${ancestor#* }),"* ]] ||
+        fail "$package's bill of materials gives $name the source $ancestor, which neither is its" \
+          "source nor does its Built-Using name it ($built_using)"
+    done < <(sed -n "s/^source $name //p" <<<"$found")
+    if head -n 1 "/usr/share/doc/$name/copyright" | grep -Eqx "$format"; then
+      grep -q "^licence $name " <<<"$found" ||
+        fail "$package's bill of materials gives $name no licence, which its copyright file names"
+      for licence in "$@"; do
+        entry=${licence#*=}
+        [[ ! $name =~ ^(${licence%%=*})$ ]] || grep -qxF "licence $name ${entry/:/ }" <<<"$found" ||
+          fail "$package's bill of materials does not give $name the licence $entry:" \
+            "$(grep "^licence $name " <<<"$found")"
+      done
+    elif grep -q "^licence $name " <<<"$found"; then
+      fail "$package's bill of materials gives $name licences, which no machine-readable" \
+        "copyright file names: $(grep "^licence $name " <<<"$found")"
+    fi
+  done
+  echo "$package: its bill of materials names $(wc -w <<<"$packages") packages"
 }
