@@ -158,7 +158,7 @@ check_tarball() {
   # mode owner date time name
   awk '{ print $1, $2, $4, $5, $6 }' "$scratch/listing" | LC_ALL=C sort -k5 >"$scratch/entries"
   # The install layout, with the notices of the portable program's link map beside the README.
-  notices=$(expected_notices "$portable_program.map") || exit 1
+  notices=$(expected_notices "$portable_program.map") || return
   # shellcheck disable=SC2086 # one notice a word
   { install_layout && printf -- '-rw-r--r-- share/doc/difference/%s\n' $notices $licence_name &&
     ! grep -q / <<<"$notices" || echo "drwxr-xr-x share/doc/difference/common-licenses/"; } |
@@ -200,7 +200,7 @@ check_deb() {
     LC_ALL=C sort -k5 >"$scratch/deb-entries"
   # The install layout, and the Debian package's own documents beside the README: the notices of
   # the program's link map refer to the licences that Debian has in /usr/share/common-licenses.
-  notices=$(expected_notices "$program.map" --no-licences) || exit 1
+  notices=$(expected_notices "$program.map" --no-licences) || return
   # shellcheck disable=SC2086 # one notice a word
   { install_layout && printf '%s\n' "-rw-r--r-- share/doc/difference/changelog.gz" \
     "-rw-r--r-- share/doc/difference/copyright" &&
@@ -263,7 +263,7 @@ PACKAGER=%{PACKAGER}\nURL=%{URL}\n' &&
   TZ=UTC0 rpm_query "$rpm" --list --verbose |
     awk '{ print $1, $3, $4, $9 }' | LC_ALL=C sort -k4 >"$scratch/rpm-entries"
   # The notices of the program's link map, with the licences' texts, which RPM systems lack.
-  notices=$(expected_notices "$program.map") || exit 1
+  notices=$(expected_notices "$program.map") || return
   # shellcheck disable=SC2086 # one notice a word
   { cat <<LIST && printf -- '-rw-r--r-- root root /usr/share/doc/difference/%s\n' $notices \
     $licence_name &&

@@ -30,27 +30,51 @@ expect_package() {
   (cd "$package_dir" && sha256sum --check --quiet "$1.sha256") || fail "$1.sha256 does not check"
 }
 
-# expected_notices MAP [--no-licences]: the notices that a package holds for the program whose GNU
-# ld link map is MAP, one path a line, sorted: NOTICES; copyright.<package> for each Debian package
-# that holds a file the map shows going in (an archive that gave a member, an object linked whole),
-# outside the build folder; and but with --no-licences, common-licenses/<licence> for each licence
-# that those copyright files name, by the name of its text (GPL is a link to GPL-3 there).
-expected_notices() {
-  local files=() file packages package build
-  grep -q '^LOAD /.*\.o$' "$1" ||
-    fail "$1 is no link map of ld.bfd's, which names the objects that it loads whole"
+# linked_files MAP: the files outside the build folder that went into the program whose link map
+# is MAP, read here apart from packing's reading: each object linked whole and each archive that
+# gave a member, by its path made absolute and normal, one a line, sorted. ld.bfd names each object
+# that it loads after LOAD, gold each at the end of its input sections' lines, lld and mold each
+# input section as FILE:(SECTION); ld.bfd and gold list the members at the start of a line, lld
+# and mold as ARCHIVE(MEMBER):(SECTION). A map of none of those says so and returns 77.
+linked_files() {
+  local objects archives file build
+  if grep -q '^LOAD /' "$1"; then
+    objects=$(sed -n 's/^LOAD \(\/.*\.o\)$/\1/p' "$1")
+    archives=$(sed -n 's/^\(\/[^(]*\.a\)(.*/\1/p' "$1")
+  elif grep -q '^ .* /[^ ]*:(' "$1"; then
+    objects=$(sed -n 's/^ .* \(\/[^ ]*\.o\):(.*/\1/p' "$1")
+    archives=$(sed -n 's/^ .* \(\/[^ (]*\.a\)([^ ]*):(.*/\1/p' "$1")
+  else
+    objects=$(awk '$NF ~ /^\/.*\.o$/ && $(NF - 1) ~ /^0x/ && $(NF - 2) ~ /^0x/ { print $NF }' "$1")
+    archives=$(sed -n 's/^\(\/[^(]*\.a\)(.*/\1/p' "$1")
+  fi
+  if [[ -z $objects ]]; then
+    echo "skipped: $1 is no link map that the check reads (ld.bfd's, gold's, lld's or mold's):" \
+      "the notices of its program go unchecked" >&2
+    return 77
+  fi
   build=$(realpath -ms "$build_dir")
-  while read -r file; do
-    [[ $file == "$build"/* ]] || files+=("$file")
-  done < <({ sed -n 's/^\(\/[^(]*\.a\)(.*/\1/p' "$1" && sed -n 's/^LOAD \(\/.*\.o\)$/\1/p' "$1"; } |
-    xargs -d '\n' realpath -ms | sort -u)
-  ((${#files[@]})) || fail "$1 shows nothing of others going in"
+  printf '%s\n' "$objects" "$archives" | sed '/^$/d' | xargs -d '\n' realpath -ms | sort -u |
+    while read -r file; do
+      [[ $file == "$build"/* ]] || echo "$file"
+    done
+}
+
+# expected_notices MAP [--no-licences]: the notices that a package holds for the program whose link
+# map is MAP, one path a line, sorted: NOTICES; copyright.<package> for each Debian package that
+# holds a file that linked_files reads in the map; and but with --no-licences,
+# common-licenses/<licence> for each licence that those copyright files name, by the name of its
+# text (GPL is a link to GPL-3 there). A map that linked_files cannot read returns 77.
+expected_notices() {
+  local files file packages package
+  files=$(linked_files "$1") || return
+  [[ -n $files ]] || fail "$1 shows nothing of others going in"
   # dpkg knows a file by the path that its packages gave it: with a merged /usr, maybe its real
   # one. It prints "package[:architecture][, package...]: path".
-  packages=$(for file in "${files[@]}"; do
+  packages=$(while read -r file; do
     dpkg-query --search "$file" 2>/dev/null || dpkg-query --search "$(realpath "$file")" ||
       fail "dpkg knows no package of $file"
-  done | sed 's/: \/.*//; s/, /\n/g' | sed 's/:.*//' | sort -u) || exit 1
+  done <<<"$files" | sed 's/: \/.*//; s/, /\n/g' | sed 's/:.*//' | sort -u) || exit 1
   {
     echo NOTICES
     for package in $packages; do
@@ -107,7 +131,7 @@ $(diff <(echo "$expected") <(echo "$found"))"
   done
   # A program that holds the C library whole (a member of libc.a) has its source in the release,
   # which NOTICES names; any other, none.
-  if grep -q '^/.*/libc\.a(' "$map"; then
+  if grep -qx '/.*/libc\.a' <<<"$(linked_files "$map")"; then
     grep -Eqx 'glibc_[^ ]+\.dsc and the files that it names\.' "$folder/NOTICES" ||
       fail "$package: NOTICES names no source of the C library: $(cat "$folder/NOTICES")"
   elif grep -q 'glibc_' "$folder/NOTICES"; then
