@@ -19,6 +19,11 @@ tests=$(cd "$(dirname "$0")" && pwd)
 load_build_facts "$1"
 build_compiler=$2
 toolchain=${3-}
+if [[ -n $emulator && -z $toolchain ]]; then
+  echo "skipped: a cross build configured without a toolchain file (as dh configures one), whose" \
+    "settings a build of the test's own does not repeat"
+  exit 77
+fi
 make_scratch
 time=1767225600
 skipped=()
@@ -38,15 +43,16 @@ probe() {
 }
 
 # build_and_pack FOLDER COMPILER LDFLAGS: configures and builds the source into FOLDER/build with
-# the C++ compiler COMPILER (in a cross build, its toolchain's, which names it) and LDFLAGS, packs
-# it into FOLDER/packages, and sets build and packages to the two folders.
+# the C++ compiler COMPILER (in a cross build, its toolchain's, which names it) and LDFLAGS, and
+# none of the builder's CXXFLAGS, which may be another compiler's; packs it into FOLDER/packages,
+# and sets build and packages to the two folders.
 build_and_pack() {
   local folder=$1 compiler=$2 flags=$3 cross=() what="$2 and LDFLAGS=$3"
   build=$folder/build
   packages=$folder/packages
   mkdir -p "$folder"
   [[ -z $toolchain ]] || cross=(--toolchain "$toolchain" -DDIFFERENCE_LINUX_MACHINE="$machine")
-  CXX=$compiler LDFLAGS=$flags "$cmake" -S "$source_dir" -B "$build" \
+  CXX=$compiler CXXFLAGS="" LDFLAGS=$flags "$cmake" -S "$source_dir" -B "$build" \
     -DCMAKE_BUILD_TYPE=Release "${cross[@]}" >"$build.log" 2>&1 ||
     fail "configuring with $what fails: $(cat "$build.log")"
   "$cmake" --build "$build" >"$build.log" 2>&1 ||
