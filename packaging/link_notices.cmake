@@ -1,5 +1,5 @@
 # difference_gather_notices(MAP FOLDER RECORD COPIES WITH_LICENCES WINDOWS_TEXT SOURCES_CACHE):
-# gathers the notices of the code of others that a program holds, as its GNU ld link map MAP
+# gathers the notices of the code of others that a program holds, as its linker's map MAP
 # records what went in: every object file linked whole (the C library's and the compiler's start
 # files) and every archive that gave it a member, outside the build folder. Each belongs to a
 # Debian package, found with dpkg, and is under the licence that packaging/linked_licences.cmake
@@ -25,10 +25,11 @@
 #     field, the rest of the line (DEP-5's names and "and", "or", "with"), each once, sorted;
 #   source NAME VERSION DSC
 #     a Debian source package whose source goes with the program, and its .dsc file's name.
-# Sets notices_gathered to TRUE; where the notices cannot be gathered (no dpkg, or a map of another
-# linker's format), to FALSE, with the reason in notices_missing, and writes no RECORD. A file that
+# Sets notices_gathered to TRUE; where the notices cannot be gathered (no dpkg, or a map of an
+# unknown format), to FALSE, with the reason in notices_missing, and writes no RECORD. A file that
 # no package holds, that changed since the link, or whose licence linked_licences.cmake does not
 # give, stops packing, named.
+include("${CMAKE_CURRENT_LIST_DIR}/linked_files.cmake")
 include("${CMAKE_CURRENT_LIST_DIR}/linked_licences.cmake")
 function(difference_gather_notices map folder record copies with_licences windows_text cache)
   file(REMOVE_RECURSE "${folder}")
@@ -37,41 +38,15 @@ function(difference_gather_notices map folder record copies with_licences window
   set(notices_gathered FALSE PARENT_SCOPE)
   set(notices_text "" PARENT_SCOPE)
   set(notices_licence_files "" PARENT_SCOPE)
-  if(NOT EXISTS "${map}")
-    set(notices_missing "the program has no link map (${map}), which GNU ld writes" PARENT_SCOPE)
-    return()
-  endif()
-  # ld.bfd's map, known by the objects it names linked whole (LOAD), such as the start files, which
-  # gold's and lld's do not list; not by its headings, which ld writes in the builder's language.
-  file(STRINGS "${map}" objects REGEX "^LOAD /.*\\.o$")
-  if(objects STREQUAL "")
-    set(notices_missing "${map} is no link map of ld.bfd's, which names what went in" PARENT_SCOPE)
-    return()
-  endif()
   # On PATH, as a shell finds it, as the package's other tools are found.
   find_program(DPKG_QUERY_EXECUTABLE dpkg-query NO_DEFAULT_PATH PATHS ENV PATH)
   if(NOT DPKG_QUERY_EXECUTABLE)
     set(notices_missing "dpkg-query not found, which names the package of each file" PARENT_SCOPE)
     return()
   endif()
-
-  # What went in: members name their archive at the start of a line, whole objects follow LOAD.
-  # The build's own are named relative to the build folder, or in it.
-  file(STRINGS "${map}" members REGEX "^/[^(]*\\.a\\(")
-  set(files "")
-  string(REGEX REPLACE "\\.a\\([^;]*" ".a" archives "${members}")
-  string(REGEX REPLACE "(^|;)LOAD " "\\1" objects "${objects}")
-  foreach(file IN LISTS archives objects)
-    cmake_path(IS_PREFIX difference_build_dir "${file}" NORMALIZE ours)
-    if(NOT ours)
-      cmake_path(NORMAL_PATH file)
-      list(APPEND files "${file}")
-    endif()
-  endforeach()
-  list(REMOVE_DUPLICATES files)
-  list(SORT files)
+  difference_linked_files("${map}" files notices_missing)
   if(files STREQUAL "")
-    set(notices_missing "${map} names no file of the system's going in" PARENT_SCOPE)
+    set(notices_missing "${notices_missing}" PARENT_SCOPE)
     return()
   endif()
 

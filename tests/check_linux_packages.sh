@@ -129,12 +129,12 @@ expect_readme() {
 # GCC's runtime under the GPL 3 or later with the GCC Runtime Library Exception.
 linux_notices=(--package 'libc6-dev(-[a-z0-9]+-cross)?'
   --package 'libgcc-[0-9]+-dev(-[a-z0-9]+-cross)?'
-  --under '/usr/(lib/[^/]+|[^/]+/lib)/([gMrS]?crt1|crt[in])\.o' \
+  --under '(/usr)?/(lib/[^/]+|[^/]+/lib)/([gMrS]?crt1|crt[in])\.o' \
   "LGPL-2\.1-or-later, most with glibc's exception .*"
   --under '/usr/lib/gcc(-cross)?/.*/(crt(begin|end)[ST]?\.o|crt[in]\.o|libgcc(_eh)?\.a)'
   'GPL-3\.0-or-later WITH GCC-exception-3\.1 \(the GCC Runtime Library Exception\)')
 # The library itself, in the portable program.
-c_library_notice=(--under '/usr/(lib/[^/]+|[^/]+/lib)/libc\.a'
+c_library_notice=(--under '(/usr)?/(lib/[^/]+|[^/]+/lib)/libc\.a'
   'LGPL-2\.1-or-later, with parts under licences whose notices .*')
 # The licences that those name, whose texts a tarball and an RPM carry.
 linux_licences=(GPL-3 LGPL-2.1)
@@ -156,7 +156,8 @@ summary="Console program that prints the difference of 20 and 12"
 # file's name ending in EXTENSION, compressed by COMPRESSOR, in one folder of its name but that.
 check_portable_tarball() {
   local file=package_file_$1
-  local tarball=${!file} top=${!file%"$2"} unpacked notices docs tar=(tar --use-compress-program="$3")
+  local tarball=${!file} top=${!file%"$2"} unpacked notices docs
+  local tar=(tar --use-compress-program="$3")
   [[ $tarball == *"$2" ]] || fail "the $1 package $tarball does not end in $2"
   expect_package "$tarball"
   TZ=UTC0 "${tar[@]}" -tvf "$package_dir/$tarball" --numeric-owner --full-time \
@@ -165,7 +166,7 @@ check_portable_tarball() {
   awk '{ print $1, $2, $4, $5, $6 }' "$scratch/listing" | LC_ALL=C sort -k5 >"$scratch/entries"
   # The install layout, with the notices of the portable program's link map beside the README:
   # NOTICES, each package's copyright file, and the licences' texts, which other systems lack.
-  notices=$(expected_notices "$portable_program.map" '' --copies "${linux_licences[@]}") || exit 1
+  notices=$(expected_notices "$portable_program.map" '' --copies "${linux_licences[@]}") || return
   # shellcheck disable=SC2086 # one notice a word
   { install_layout && printf -- '-rw-r--r-- share/doc/difference/%s\n' $notices $licence_name &&
     ! grep -q / <<<"$notices" || echo "drwxr-xr-x share/doc/difference/common-licenses/"; } |
@@ -180,7 +181,7 @@ check_portable_tarball() {
   docs=$unpacked/$top/share/doc/difference
   check_notices "$tarball" "$docs" "$portable_program.map" "$docs/NOTICES" "$notices" \
     "${linux_notices[@]}" "${c_library_notice[@]}" \
-    --licences "$(licence_list "${linux_licences[@]}")"
+    --licences "$(licence_list "${linux_licences[@]}")" || return
   check_bill "$tarball" "$portable_program.map" "$docs/NOTICES" \
     "pkg:generic/difference@$version?file_name=$tarball" "${linux_bill_licences[@]}"
   check_program "$unpacked/$top/bin/difference" --linkage="$portable_linkage"
@@ -213,7 +214,7 @@ check_deb() {
   # The install layout, and the Debian package's own documents beside the README: its copyright
   # names others' code, whose copyright files and licences Debian's own packages hold: no file
   # of notices besides.
-  notices=$(expected_notices "$program.map" '') || exit 1
+  notices=$(expected_notices "$program.map" '') || return
   { install_layout && printf '%s\n' "-rw-r--r-- share/doc/difference/changelog.gz" \
     "-rw-r--r-- share/doc/difference/copyright"; } | while read -r mode path; do
     echo "$mode root/root $stamp_to_the_minute ./usr/$path"
@@ -226,7 +227,7 @@ check_deb() {
   expect_readme "$deb" "$docs/README.md"
   expect_copyright "$deb" "$docs/copyright"
   check_notices "$deb" "$docs" "$program.map" "$docs/copyright" "$notices" "${linux_notices[@]}" \
-    --licences "$(licence_list "${linux_licences[@]}")"
+    --licences "$(licence_list "${linux_licences[@]}")" || return
   purl="pkg:deb/difference/difference@$version?arch=$debian_architecture"
   check_bill "$deb" "$program.map" "$docs/copyright" \
     "$purl&distro=$system_distro&file_name=$deb" "${linux_bill_licences[@]}"
@@ -253,8 +254,10 @@ check_rpm() {
   local mtimes notices licence_files
   expect_package "$rpm"
   # Its licence files, which rpm --excludedocs installs too: its copyright, the licences' texts
-  # that it refers to beside it, which RPM systems lack, and the owner's licence, once chosen.
-  notices=$(expected_notices "$program.map" '' "${linux_licences[@]}") || exit 1
+  # that it refers to beside it, which RPM systems lack, and the owner's licence, once chosen. The
+  # texts follow from the notices, which a map that the check cannot read leaves unchecked.
+  linked_files "$program.map" >/dev/null || return
+  notices=$(expected_notices "$program.map" '' "${linux_licences[@]}") || return
   # shellcheck disable=SC2086 # one notice a word
   licence_files=$(printf '/usr/share/doc/difference/%s\n' copyright $notices $licence_name |
     LC_ALL=C sort)
@@ -335,7 +338,7 @@ LIST
   docs=$root/usr/share/doc/difference
   expect_copyright "$rpm" "$docs/copyright"
   check_notices "$rpm" "$docs" "$program.map" "$docs/copyright" "$notices" "${linux_notices[@]}" \
-    --licences "$(licence_list "${linux_licences[@]}")"
+    --licences "$(licence_list "${linux_licences[@]}")" || return
   check_bill "$rpm" "$program.map" "$docs/copyright" \
     "pkg:rpm/difference/difference@$version-1?arch=$rpm_architecture&file_name=$rpm" \
     "${linux_bill_licences[@]}"

@@ -30,7 +30,9 @@ if [[ ${usage%%$'\n'*} != "Usage"?":"* ]]; then
 fi
 
 build=$scratch/build
-"${french[@]}" "$cmake" -S "$source_dir" -B "$build" -DCMAKE_BUILD_TYPE=Release \
+# Linked by ld.bfd whatever linker the builder's LDFLAGS name: its map is the one in French.
+"${french[@]}" LDFLAGS="${LDFLAGS-} -fuse-ld=bfd" "$cmake" -S "$source_dir" -B "$build" \
+  -DCMAKE_BUILD_TYPE=Release \
   >"$build.log" 2>&1 || fail "configuring in French fails: $(cat "$build.log")"
 "${french[@]}" "$cmake" --build "$build" >"$build.log" 2>&1 ||
   fail "the build in French fails: $(cat "$build.log")"

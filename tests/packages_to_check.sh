@@ -40,25 +40,41 @@ expect_package() {
   (cd "$package_dir" && sha256sum --check --quiet "$1.sha256") || fail "$1.sha256 does not check"
 }
 
-# linked_files MAP: the files that the GNU ld link map MAP shows going in (an archive that gave a
-# member, an object linked whole), outside the build folder, one a line, sorted.
+# linked_files MAP: the files outside the build folder that went into the program whose link map
+# is MAP, read here apart from packing's reading: each object linked whole and each archive that
+# gave a member, by its path made absolute and normal, one a line, sorted. ld.bfd names each object
+# that it loads after LOAD, gold each at the end of its input sections' lines, lld and mold each
+# input section as FILE:(SECTION); ld.bfd and gold list the members at the start of a line, lld
+# and mold as ARCHIVE(MEMBER):(SECTION). A map of none of those says so and returns 77.
 linked_files() {
-  local files=() file build
-  grep -q '^LOAD /.*\.o$' "$1" ||
-    fail "$1 is no link map of ld.bfd's, which names the objects that it loads whole"
+  local objects archives file build
+  if grep -q '^LOAD /' "$1"; then
+    objects=$(sed -n 's/^LOAD \(\/.*\.o\)$/\1/p' "$1")
+    archives=$(sed -n 's/^\(\/[^(]*\.a\)(.*/\1/p' "$1")
+  elif grep -q '^ .* /[^ ]*:(' "$1"; then
+    objects=$(sed -n 's/^ .* \(\/[^ ]*\.o\):(.*/\1/p' "$1")
+    archives=$(sed -n 's/^ .* \(\/[^ (]*\.a\)([^ ]*):(.*/\1/p' "$1")
+  else
+    objects=$(awk '$NF ~ /^\/.*\.o$/ && $(NF - 1) ~ /^0x/ && $(NF - 2) ~ /^0x/ { print $NF }' "$1")
+    archives=$(sed -n 's/^\(\/[^(]*\.a\)(.*/\1/p' "$1")
+  fi
+  if [[ -z $objects ]]; then
+    echo "skipped: $1 is no link map that the check reads (ld.bfd's, gold's, lld's or mold's):" \
+      "the notices of its program go unchecked" >&2
+    return 77
+  fi
   build=$(realpath -ms "$build_dir")
-  while read -r file; do
-    [[ $file == "$build"/* ]] || files+=("$file")
-  done < <({ sed -n 's/^\(\/[^(]*\.a\)(.*/\1/p' "$1" && sed -n 's/^LOAD \(\/.*\.o\)$/\1/p' "$1"; } |
-    xargs -d '\n' realpath -ms | sort -u)
-  ((${#files[@]})) || fail "$1 shows nothing of others going in"
-  printf '%s\n' "${files[@]}"
+  printf '%s\n' "$objects" "$archives" | sed '/^$/d' | xargs -d '\n' realpath -ms | sort -u |
+    while read -r file; do
+      [[ $file == "$build"/* ]] || echo "$file"
+    done
 }
 
 # linked_packages MAP: the Debian packages that hold a file of linked_files MAP, one a line, sorted.
 linked_packages() {
   local files file
-  files=$(linked_files "$1") || exit 1
+  files=$(linked_files "$1") || return
+  [[ -n $files ]] || fail "$1 shows nothing of others going in"
   # dpkg knows a file by the path that its packages gave it: with a merged /usr, maybe its real
   # one. It prints "package[:architecture][, package...]: path".
   while read -r file; do
@@ -85,7 +101,7 @@ expected_notices() {
   done
   {
     if $copies; then
-      packages=$(linked_packages "$map") || exit 1
+      packages=$(linked_packages "$map") || return
       echo "NOTICES$suffix"
       for package in $packages; do
         file=copyright.$package$suffix
@@ -161,7 +177,7 @@ check_notices() {
   # The packages that TEXT names, as "NAME VERSION (source: ...):" lines, are the map's.
   found=$(sed -En 's/^ *([a-z0-9][a-z0-9+.-]*) [^ ]+ \(source: .*\):$/\1/p' <<<"$plain" |
     LC_ALL=C sort)
-  listed=$(linked_packages "$map") || exit 1
+  listed=$(linked_packages "$map") || return
   [[ $found == "$listed" ]] || fail "$package names other packages than its program's link map" \
     "shows (- the map's, + named): $(diff <(echo "$listed") <(echo "$found"))"
   for pattern in "${packages[@]}"; do
@@ -185,7 +201,7 @@ check_notices() {
       heading=""
     fi
   done <<<"$plain" | LC_ALL=C sort)
-  listed=$(linked_files "$map") || exit 1
+  listed=$(linked_files "$map") || return
   [[ $(cut -f 1 <<<"$found") == "$listed" ]] || fail "$package lists other files than its" \
     "program's link map shows (- the map's, + listed): $(diff <(echo "$listed") \
       <(cut -f 1 <<<"$found"))"
@@ -214,7 +230,7 @@ check_notices() {
 
   # A program that holds the C library whole (a member of libc.a) has its source in the release,
   # which TEXT names, and can be relinked; any other, neither.
-  if grep -q '^/.*/libc\.a(' "$map"; then
+  if grep -qx '/.*/libc\.a' <<<"$(linked_files "$map")"; then
     grep -Eq '^ *glibc_[^ ]+\.dsc and the files that it names\.$' <<<"$plain" ||
       fail "$package names no source of the C library: $plain"
     grep -q '^ *To relink the program with a changed library' <<<"$plain" ||
@@ -311,7 +327,7 @@ READ
 
   # What it must say, as the build's facts, the package, dpkg, NOTICES and this system give it.
   [[ -n $system_vendor ]] || fail "no /etc/os-release names this system"
-  packages=$(linked_packages "$map") || exit 1
+  packages=$(linked_packages "$map") || return
   lines=("bill CycloneDX 1.6 1" "timestamp $(TZ=UTC0 date -d "@$time" +%Y-%m-%dT%H:%M:%SZ)"
     "main application difference $version $purl"
     "hash SHA-256 $(cut -d ' ' -f 1 "$package_dir/$package.sha256")"
