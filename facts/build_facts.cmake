@@ -89,8 +89,8 @@ endif()
 
 # The packages of the build, by family: each one's generator, file name (package_file_<family>,
 # empty for a family that the build does not make) and linter (package_lint_<family>); the tools
-# that check them, and the tools that make and check every family, which the release wants before
-# it starts. Each system's packages are checked by tests/check_<system>_packages.sh.
+# that check them, and the tools that make, check and lint every family, which the release wants
+# before it starts. Each system's packages are checked by tests/check_<system>_packages.sh.
 set(difference_package_generators "")
 set(difference_package_check_tools "")
 set(difference_packaging_tools "")
@@ -105,6 +105,10 @@ foreach(family IN LISTS difference_families)
   endif()
   list(APPEND difference_packaging_tools ${difference_family_${family}_TOOLS}
     ${difference_family_${family}_CHECK_TOOLS})
+  if(NOT difference_family_${family}_LINT STREQUAL "none")
+    list(APPEND difference_packaging_tools
+      ${difference_family_${family}_LINT}=${difference_family_${family}_LINT})
+  endif()
   set(difference_package_lint_${family} ${difference_family_${family}_LINT})
   list(APPEND family_facts package_file_${family} package_lint_${family})
 endforeach()

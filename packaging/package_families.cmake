@@ -31,8 +31,9 @@
 #               Debian package's Depends, which dpkg-shlibdeps works out from its C library's)
 #   TOOLS       the tools that make it, each as PROGRAM=DEBIAN_PACKAGE
 #   CHECK_TOOLS the tools that check it, the same way
-#   LINT        none, or the linter that judges it, each reported tag a failure: lintian, or
-#               rpmlint, whose settings (packaging/rpmlint.toml) give each filter its reason
+#   LINT        none, or the linter that judges it in the release, each reported tag a failure,
+#               the name of its program and its Debian package: lintian, or rpmlint, whose settings
+#               (packaging/rpmlint.toml) give each filter its reason
 #   PURL        the type of the package URL that names it in its bill of materials: deb, rpm, or
 #               generic (an archive, which no package manager knows)
 set(difference_families "")
@@ -102,7 +103,7 @@ difference_package_family(deb
   CHANGELOG debian  COPYRIGHT yes  TEXT_FILES unix  RECORDS umask  AFTER_PACKING  COMPRESSOR
   MULTIARCH libc6:<debian>
   TOOLS dpkg=dpkg dpkg-query=dpkg dpkg-deb=dpkg dpkg-shlibdeps=dpkg-dev file=file gzip=gzip
-  CHECK_TOOLS dpkg-deb=dpkg dpkg-parsechangelog=dpkg-dev lintian=lintian python3=python3
+  CHECK_TOOLS dpkg-deb=dpkg dpkg-parsechangelog=dpkg-dev python3=python3
   LINT lintian  PURL deb)
 difference_package_family(rpm
   GENERATOR RPM  SYSTEM linux  NAME difference-<version>-<rpm_release>.<rpm>  EXTENSION .rpm
@@ -110,7 +111,7 @@ difference_package_family(rpm
   PROGRAM program  LICENCES texts  PREFIX /usr  UNPACK rpm2archive  README markdown
   CHANGELOG rpm  COPYRIGHT yes  TEXT_FILES unix  RECORDS  AFTER_PACKING  COMPRESSOR  MULTIARCH
   TOOLS rpmbuild=rpm rpm2archive=rpm2cpio tail=coreutils
-  CHECK_TOOLS rpm=rpm rpmlint=rpmlint python3=python3  LINT rpmlint  PURL rpm)
+  CHECK_TOOLS rpm=rpm python3=python3  LINT rpmlint  PURL rpm)
 difference_package_family(zip
   GENERATOR ZIP  SYSTEM windows  NAME difference-<version>-windows-<machine>  EXTENSION .zip
   COMPONENTS program release_readme notices
