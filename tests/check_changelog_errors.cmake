@@ -4,6 +4,7 @@
 #   cmake -D changelog=packaging/changelog.cmake -D work_dir=DIR -P check_changelog_errors.cmake
 # It runs itself with -D case_file=FILE for each case, which prints the Debian changelog.
 cmake_minimum_required(VERSION 3.25)
+include(${CMAKE_CURRENT_LIST_DIR}/expect_stop.cmake)
 if(DEFINED case_file)
   include(${changelog})
   difference_changelog(text debian "${case_file}" difference 1.0.0 "" "A B <a@b.example>")
@@ -37,24 +38,9 @@ foreach(case IN LISTS cases)
   else()
     set(environment SOURCE_DATE_EPOCH=${epoch})
   endif()
-  execute_process(
-    COMMAND ${CMAKE_COMMAND} -E env ${environment}
-      ${CMAKE_COMMAND} -D changelog=${changelog} -D case_file=${file} -P ${CMAKE_CURRENT_LIST_FILE}
-    RESULT_VARIABLE status OUTPUT_VARIABLE output ERROR_VARIABLE output)
-  # CMake wraps the lines of its messages.
-  string(REGEX REPLACE "[ \n]+" " " flat_output "${output}")
-  if(status EQUAL 0)
-    string(APPEND failures "\n  ${name}: accepted")
-  elseif(NOT flat_output MATCHES "CMake Error")
-    string(APPEND failures "\n  ${name}: fails otherwise than with a message: ${output}")
-  else()
-    string(FIND "${flat_output}" "${expected}" found)
-    if(found EQUAL -1)
-      string(APPEND failures "\n  ${name}: does not say [${expected}]: ${output}")
-    else()
-      message(STATUS "${name}: ${expected}")
-    endif()
-  endif()
+  expect_stop("${name}" "${expected}"
+    ${CMAKE_COMMAND} -E env ${environment}
+      ${CMAKE_COMMAND} -D changelog=${changelog} -D case_file=${file} -P ${CMAKE_CURRENT_LIST_FILE})
 endforeach()
 # Two versions, the older dated: both entries, the older with its date.
 file(WRITE "${work_dir}/two_versions.md"

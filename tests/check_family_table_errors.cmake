@@ -2,10 +2,12 @@
 # naming the family and the field, each case below read alone in a run of its own, since each stops
 # CMake; and that it reads a whole row back as it is written. Run as a script:
 #   cmake -D families=packaging/package_families.cmake -P check_family_table_errors.cmake
-# It runs itself with -D row=ARGUMENT[;ARGUMENT...] for each case, which prints what it gives.
+# It runs itself with -D "row=ARGUMENT[ ARGUMENT...]" for each case, which prints what it gives.
 cmake_minimum_required(VERSION 3.25)
+include(${CMAKE_CURRENT_LIST_DIR}/expect_stop.cmake)
 if(DEFINED row)
   include(${families})
+  separate_arguments(row)
   difference_package_family(made_up ${row})
   foreach(field IN ITEMS NAME PREFIX RECORDS TOOLS LINT)
     message("${field}=${difference_family_made_up_${field}}")
@@ -40,30 +42,15 @@ foreach(case IN LISTS cases)
   endif()
   string(REPLACE "${from}" "${to}" bad " ${whole_text} ")
   string(STRIP "${bad}" bad)
-  string(REPLACE " " ";" bad "${bad}")
-  execute_process(
-    COMMAND ${CMAKE_COMMAND} -D families=${families} "-D row=${bad}" -P ${CMAKE_CURRENT_LIST_FILE}
-    RESULT_VARIABLE status OUTPUT_VARIABLE output ERROR_VARIABLE output)
-  # CMake wraps the lines of its messages.
-  string(REGEX REPLACE "[ \n]+" " " flat_output "${output}")
   set(expected "package_families.cmake: the row of made_up ${expected}")
-  if(status EQUAL 0)
-    string(APPEND failures "\n  ${case}: accepted")
-  elseif(NOT flat_output MATCHES "CMake Error")
-    string(APPEND failures "\n  ${case}: fails otherwise than with a message: ${output}")
-  else()
-    string(FIND "${flat_output}" "${expected}" found)
-    if(found EQUAL -1)
-      string(APPEND failures "\n  ${case}: does not say [${expected}]: ${output}")
-    else()
-      message(STATUS "${expected}")
-    endif()
-  endif()
+  expect_stop("${case}" "${expected}"
+    ${CMAKE_COMMAND} -D families=${families} "-D row=${bad}" -P ${CMAKE_CURRENT_LIST_FILE})
 endforeach()
 
 # The whole row, read back field by field.
 execute_process(
-  COMMAND ${CMAKE_COMMAND} -D families=${families} "-D row=${whole}" -P ${CMAKE_CURRENT_LIST_FILE}
+  COMMAND ${CMAKE_COMMAND} -D families=${families} "-D row=${whole_text}"
+    -P ${CMAKE_CURRENT_LIST_FILE}
   RESULT_VARIABLE status OUTPUT_VARIABLE output ERROR_VARIABLE output)
 set(expected "NAME=made-up-<version>\nPREFIX=folder\nRECORDS=\nTOOLS=tar=tar;xz=xz-utils\n\
 LINT=none\n")

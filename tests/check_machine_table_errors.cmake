@@ -4,6 +4,7 @@
 #   cmake -D machines=toolchains/linux_machines.cmake -P check_machine_table_errors.cmake
 # It runs itself with -D rows=ROW[&ROW...] for each case, which prints what they give for made_up.
 cmake_minimum_required(VERSION 3.25)
+include(${CMAKE_CURRENT_LIST_DIR}/expect_stop.cmake)
 if(DEFINED rows)
   include(${machines})
   string(REPLACE "&" ";" rows "${rows}")
@@ -42,24 +43,9 @@ foreach(case IN LISTS cases)
   list(GET fields 0 rows)
   list(GET fields 1 expected)
   string(REGEX REPLACE ".*&" "" row "${rows}")
-  execute_process(
-    COMMAND ${CMAKE_COMMAND} -D machines=${machines} -D rows=${rows} -P ${CMAKE_CURRENT_LIST_FILE}
-    RESULT_VARIABLE status OUTPUT_VARIABLE output ERROR_VARIABLE output)
-  # CMake wraps the lines of its messages.
-  string(REGEX REPLACE "[ \n]+" " " flat_output "${output}")
   set(expected "the row \"${row}\" ${expected}")
-  if(status EQUAL 0)
-    string(APPEND failures "\n  ${row}: accepted")
-  elseif(NOT flat_output MATCHES "CMake Error")
-    string(APPEND failures "\n  ${row}: fails otherwise than with a message: ${output}")
-  else()
-    string(FIND "${flat_output}" "${expected}" found)
-    if(found EQUAL -1)
-      string(APPEND failures "\n  ${row}: does not say [${expected}]: ${output}")
-    else()
-      message(STATUS "${expected}")
-    endif()
-  endif()
+  expect_stop("${row}" "${expected}"
+    ${CMAKE_COMMAND} -D machines=${machines} -D rows=${rows} -P ${CMAKE_CURRENT_LIST_FILE})
 endforeach()
 # A whole row, with a code hardening: read back field by field, the hardening's option and first
 # instruction with it.
