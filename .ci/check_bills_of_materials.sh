@@ -24,7 +24,7 @@ const fs = require('node:fs')
 const path = require('node:path')
 const [folder, ...bills] = process.argv.slice(2)
 const installed = require('node:module').createRequire(path.join(folder, 'package.json'))
-const { Spec, Validation } = installed('@cyclonedx/cyclonedx-library')
+const { Validation } = installed('@cyclonedx/cyclonedx-library')
 const parseExpression = installed('spdx-expression-parse')
 
 // Every licence expression of a bill, wherever a component has one, with where it is.
@@ -41,7 +41,8 @@ function expressions (value, where, found) {
 }
 
 async function main () {
-  const validator = new Validation.JsonStrictValidator(Spec.Version.v1dot6)
+  // CycloneDX 1.6, by the version's name, which the library's enumeration of versions holds.
+  const validator = new Validation.JsonStrictValidator('1.6')
   let failed = 0
   for (const bill of bills) {
     const name = path.basename(bill)
