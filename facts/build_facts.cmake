@@ -86,6 +86,16 @@ else()
   set(difference_portable_linkage static)
   set(difference_package_families tarball)
 endif()
+# The package of the C library that the programs link, as their notices name it, an extended
+# regular expression: the machine's own natively; the row's where the project's cross toolchain
+# chose it; either under a builder's own cross toolchain.
+if(NOT CMAKE_CROSSCOMPILING OR (DIFFERENCE_LINUX_MACHINE AND row_c_library STREQUAL "multiarch"))
+  set(difference_c_library_package libc6-dev)
+elseif(DIFFERENCE_LINUX_MACHINE AND difference_machine_known)
+  set(difference_c_library_package libc6-dev-${row_debian}-cross)
+else()
+  set(difference_c_library_package "libc6-dev(-[a-z0-9]+-cross)?")
+endif()
 
 # The packages of the build, by family: each one's generator, file name (package_file_<family>,
 # empty for a family that the build does not make) and linter (package_lint_<family>); the tools
@@ -275,6 +285,7 @@ set(fact_names version description licence licence_file licence_field licence_st
   fortify_promised
   fortification_probe portable_linkage entry_object program portable_program expected_output
   line_end program_path run_on_target linked_packages_dir sources_cache bill_extension rpm_release
+  c_library_package
   code_hardening_option
   code_hardening_first_instruction
   programs_cannot_run emulator program_case_options wine_home wine_server cmake cpack linker

@@ -134,18 +134,6 @@ function(difference_package_file family machine version output_variable)
   set(${output_variable} "${name}" PARENT_SCOPE)
 endfunction()
 
-# difference_multiarch_packages(MACHINE OUTPUT_VARIABLE): the Debian packages of a Linux machine
-# that packing its packages needs from Debian's multiarch, where it is not the packer's.
-function(difference_multiarch_packages machine output_variable)
-  difference_linux_machine(${machine} row)
-  set(packages "")
-  foreach(family IN LISTS row_packages)
-    string(REPLACE "<debian>" "${row_debian}" needed "${difference_family_${family}_MULTIARCH}")
-    list(APPEND packages ${needed})
-  endforeach()
-  set(${output_variable} "${packages}" PARENT_SCOPE)
-endfunction()
-
 # difference_package_cells(MACHINE VERSION OUTPUT_VARIABLE): MACHINE's cells of the table of
 # downloads of the README and the release's notes, a column for each Linux family: each package
 # in backticks, or "the tarball" where the machine gets none of that family.

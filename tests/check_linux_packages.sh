@@ -123,11 +123,12 @@ expect_readme() {
 }
 
 # The packages whose code every Linux program holds: the C library's start files (and in the
-# portable program the library), and GCC's runtime, natively or from Debian's cross packages; and
+# portable program the library), the package that the build took them from, and GCC's runtime,
+# natively or from Debian's cross packages; and
 # what each file is under, as their sources say: the library under the LGPL 2.1 or later, with
 # parts under permissive licences; the start files too, most with glibc's exception for them;
 # GCC's runtime under the GPL 3 or later with the GCC Runtime Library Exception.
-linux_notices=(--package 'libc6-dev(-[a-z0-9]+-cross)?'
+linux_notices=(--package "$c_library_package"
   --package 'libgcc-[0-9]+-dev(-[a-z0-9]+-cross)?'
   --under '(/usr)?/(lib/[^/]+|[^/]+/lib)/([gMrS]?crt1|crt[in])\.o' \
   "LGPL-2\.1-or-later, most with glibc's exception .*"

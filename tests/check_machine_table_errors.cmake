@@ -12,30 +12,36 @@ if(DEFINED rows)
   difference_linux_machine(made_up m)
   message("${m_gnu_triple} ${m_qemu} ${m_debian} ${m_rpm} ${m_portable_linkage} "
     "${m_code_hardening} ${m_code_hardening_option} ${m_code_hardening_first_instruction} "
-    "${m_packages}")
+    "${m_c_library} ${m_packages}")
   return()
 endif()
 
 # the rows, joined by & | what the message says of the last, after that row in quotes
 set(cases
-  "made_up made_up-linux-gnu made_up madeup made_up static -|ends before its field packages"
-  "made_up made_up-linux-gnu made_up madeup made_up static - tarball x|has more than its fields, \
-after packages: x"
-  "Made_up made_up-linux-gnu made_up madeup made_up static - tarball|has the name \"Made_up\", not"
-  "made_up made_up-pc-linux made_up madeup made_up static - tarball|has the gnu_triple \
+  "made_up made_up-linux-gnu made_up madeup made_up static - cross|ends before its field packages"
+  "made_up made_up-linux-gnu made_up madeup made_up static - cross tarball x|has more than its \
+fields, after packages: x"
+  "Made_up made_up-linux-gnu made_up madeup made_up static - cross tarball|has the name \
+\"Made_up\", not"
+  "made_up made_up-pc-linux made_up madeup made_up static - cross tarball|has the gnu_triple \
 \"made_up-pc-linux\", not"
-  "made_up made_up-linux-gnu qemu-made_up madeup made_up static - tarball|has the qemu \
+  "made_up made_up-linux-gnu qemu-made_up madeup made_up static - cross tarball|has the qemu \
 \"qemu-made_up\", not"
-  "made_up made_up-linux-gnu made_up made_up made_up static - tarball|has the debian \"made_up\", not"
-  "made_up made_up-linux-gnu made_up madeup made.up static - tarball|has the rpm \"made.up\", not"
-  "made_up made_up-linux-gnu made_up madeup made_up dynamic - tarball|has the portable_linkage \
-\"dynamic\", not"
-  "made_up made_up-linux-gnu made_up madeup made_up static shstk tarball|has the code_hardening \
-\"shstk\", not"
-  "made_up made_up-linux-gnu made_up madeup made_up static - deb,tarball|has the packages \
+  "made_up made_up-linux-gnu made_up made_up made_up static - cross tarball|has the debian \
+\"made_up\", not"
+  "made_up made_up-linux-gnu made_up madeup made.up static - cross tarball|has the rpm \
+\"made.up\", not"
+  "made_up made_up-linux-gnu made_up madeup made_up dynamic - cross tarball|has the \
+portable_linkage \"dynamic\", not"
+  "made_up made_up-linux-gnu made_up madeup made_up static shstk cross tarball|has the \
+code_hardening \"shstk\", not"
+  "made_up made_up-linux-gnu made_up madeup made_up static - native tarball|has the c_library \
+\"native\", not"
+  "made_up made_up-linux-gnu made_up madeup made_up static - cross deb,tarball|has the packages \
 \"deb,tarball\", not"
-  "made_up made_up-linux-gnu made_up madeup made_up static - tarball&\
-made_up made_up-linux-gnu made_up madeup made_up static - tarball,rpm|has the name made_up of a row")
+  "made_up made_up-linux-gnu made_up madeup made_up static - cross tarball&\
+made_up made_up-linux-gnu made_up madeup made_up static - cross tarball,rpm|has the name made_up \
+of a row")
 
 set(failures "")
 foreach(case IN LISTS cases)
@@ -52,10 +58,10 @@ endforeach()
 execute_process(
   COMMAND ${CMAKE_COMMAND} -D machines=${machines}
     "-D rows=made_up made_up-linux-gnu qemu_name madeup made_up_rpm static-pie cf-protection \
-tarball,deb,rpm" -P ${CMAKE_CURRENT_LIST_FILE}
+multiarch tarball,deb,rpm" -P ${CMAKE_CURRENT_LIST_FILE}
   RESULT_VARIABLE status OUTPUT_VARIABLE output ERROR_VARIABLE output)
 set(expected "made_up-linux-gnu qemu_name madeup made_up_rpm static-pie cf-protection \
--fcf-protection endbr64 tarball;deb;rpm\n")
+-fcf-protection endbr64 multiarch tarball;deb;rpm\n")
 if(NOT status EQUAL 0 OR NOT output STREQUAL expected)
   string(APPEND failures "\n  a whole row: [${output}], expected [${expected}]")
 endif()

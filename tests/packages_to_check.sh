@@ -70,17 +70,19 @@ linked_files() {
     done
 }
 
-# linked_packages MAP: the Debian packages that hold a file of linked_files MAP, one a line, sorted.
+# linked_packages MAP [--qualified]: the Debian packages that hold a file of linked_files MAP, one
+# a line, sorted; with --qualified, as dpkg names them, a multiarch one with its architecture.
 linked_packages() {
-  local files file
+  local files file unqualified='s/:.*//'
   files=$(linked_files "$1") || return
   [[ -n $files ]] || fail "$1 shows nothing of others going in"
+  [[ ${2-} == --qualified ]] && unqualified=''
   # dpkg knows a file by the path that its packages gave it: with a merged /usr, maybe its real
   # one. It prints "package[:architecture][, package...]: path".
   while read -r file; do
     dpkg-query --search "$file" 2>/dev/null || dpkg-query --search "$(realpath "$file")" ||
       fail "dpkg knows no package of $file"
-  done <<<"$files" | sed 's/: \/.*//; s/, /\n/g' | sed 's/:.*//' | LC_ALL=C sort -u
+  done <<<"$files" | sed 's/: \/.*//; s/, /\n/g' | sed "$unqualified" | LC_ALL=C sort -u
 }
 
 # expected_notices MAP SUFFIX [--copies] [--own PACKAGE=FILE]... [LICENCE...]: the files of notices
@@ -327,7 +329,7 @@ READ
 
   # What it must say, as the build's facts, the package, dpkg, NOTICES and this system give it.
   [[ -n $system_vendor ]] || fail "no /etc/os-release names this system"
-  packages=$(linked_packages "$map") || return
+  packages=$(linked_packages "$map" --qualified) || return
   lines=("bill CycloneDX 1.6 1" "timestamp $(TZ=UTC0 date -d "@$time" +%Y-%m-%dT%H:%M:%SZ)"
     "main application difference $version $purl"
     "hash SHA-256 $(cut -d ' ' -f 1 "$package_dir/$package.sha256")"

@@ -23,6 +23,40 @@ difference_need_program(cross_cc ${target_gnu_triple}-gcc gcc-${target_gnu_tripl
 set(CMAKE_C_COMPILER ${cross_cc})
 set(CMAKE_CXX_COMPILER ${cross_cxx})
 
+if(target_c_library STREQUAL "multiarch")
+  # Debian's multiarch C library of the machine, which its security archive keeps current, in
+  # place of the cross package's, which the compiler searches first: its start files and libraries
+  # ahead, and its headers in place of the cross package's, which share the compiler's own folder
+  # with libstdc++'s and so go only with every standard folder, given back but that one.
+  set(multiarch_libc_dev libc6-dev:${target_debian})
+  if(NOT EXISTS /usr/lib/${target_gnu_triple}/libc.a)
+    message(FATAL_ERROR "${multiarch_libc_dev} not found: install Debian's ${multiarch_libc_dev} "
+      "(after dpkg --add-architecture ${target_debian}), the C library of this build")
+  endif()
+  set(CMAKE_EXE_LINKER_FLAGS_INIT -B/usr/lib/${target_gnu_triple}/)
+  set(languages C CXX)
+  set(compilers ${cross_cc} ${cross_cxx})
+  set(source_languages c c++)
+  foreach(language compiler source_language IN ZIP_LISTS languages compilers source_languages)
+    execute_process(COMMAND ${compiler} -x ${source_language} -E -v /dev/null
+      OUTPUT_QUIET ERROR_VARIABLE report RESULT_VARIABLE status)
+    if(NOT status EQUAL 0 OR
+        NOT report MATCHES "#include <...> search starts here:\n(.*)\nEnd of search list")
+      message(FATAL_ERROR "${compiler} lists no header folders: ${report}")
+    endif()
+    string(REGEX REPLACE "\n" ";" folders "${CMAKE_MATCH_1}")
+    set(flags -nostdinc)
+    foreach(folder IN LISTS folders)
+      string(STRIP "${folder}" folder)
+      file(REAL_PATH "${folder}" folder)
+      if(NOT folder STREQUAL "/usr/${target_gnu_triple}/include")
+        list(APPEND flags -isystem ${folder})
+      endif()
+    endforeach()
+    list(JOIN flags " " CMAKE_${language}_FLAGS_INIT)
+  endforeach()
+endif()
+
 set(CMAKE_FIND_ROOT_PATH /usr/${target_gnu_triple})
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)

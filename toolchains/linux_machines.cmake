@@ -2,21 +2,23 @@
 # of Debian's cross compiler and its C library, /usr/<triple>; qemu-user's name; Debian's and RPM's
 # names; the portable linkage, static-pie where Debian's C library has rcrt1.o; the hardening of
 # its code beyond what every machine's gets, as Debian 13 gives it there: a name of the table
-# difference_code_hardenings below, or - for none; and the families of its packages, of
-# packaging/package_families.cmake. A Debian package's Depends needs the machine's libc6 from
-# Debian's multiarch, which Debian 12 lacks for s390x (none in its security archive; apt pairs no
-# older one with the new libc6) and riscv64.
+# difference_code_hardenings below, or - for none; the C library that a cross build links:
+# multiarch, Debian's libc6-dev:<debian>, which its security archive keeps current, or cross, the
+# cross compiler's own libc6-dev-<debian>-cross, of the version that the compilers were built
+# with; and the families of its packages, of packaging/package_families.cmake. A Debian package's
+# Depends needs the machine's libc6 from Debian's multiarch too. Debian 12 has neither for s390x
+# (none in its security archive; apt pairs no older one with the new libc6) nor for riscv64.
 # Read once, by the toolchain file or by the build's facts, whichever comes first.
 include_guard(GLOBAL)
 include(${CMAKE_CURRENT_LIST_DIR}/../packaging/package_families.cmake)
 set(difference_linux_machines
-  # uname -m GNU triple            qemu    Debian  RPM     portable   hardening     packages
-  "x86_64    x86_64-linux-gnu      x86_64  amd64   x86_64  static-pie cf-protection tarball,deb,rpm"
-  "aarch64   aarch64-linux-gnu     aarch64 arm64   aarch64 static-pie pac-bti       tarball,deb,rpm"
-  "armv7l    arm-linux-gnueabihf   arm     armhf   armv7hl static     -             tarball,deb,rpm"
-  "ppc64le   powerpc64le-linux-gnu ppc64le ppc64el ppc64le static     -             tarball,deb,rpm"
-  "s390x     s390x-linux-gnu       s390x   s390x   s390x   static     -             tarball,rpm"
-  "riscv64   riscv64-linux-gnu     riscv64 riscv64 riscv64 static     -             tarball,rpm")
+  # uname -m GNU triple            qemu    Debian  RPM     portable   hardening     libc      packages
+  "x86_64    x86_64-linux-gnu      x86_64  amd64   x86_64  static-pie cf-protection multiarch tarball,deb,rpm"
+  "aarch64   aarch64-linux-gnu     aarch64 arm64   aarch64 static-pie pac-bti       multiarch tarball,deb,rpm"
+  "armv7l    arm-linux-gnueabihf   arm     armhf   armv7hl static     -             multiarch tarball,deb,rpm"
+  "ppc64le   powerpc64le-linux-gnu ppc64le ppc64el ppc64le static     -             multiarch tarball,deb,rpm"
+  "s390x     s390x-linux-gnu       s390x   s390x   s390x   static     -             cross     tarball,rpm"
+  "riscv64   riscv64-linux-gnu     riscv64 riscv64 riscv64 static     -             cross     tarball,rpm")
 
 # The machine of the native presets (release, package): every other row is cross-built.
 set(difference_native_machine x86_64)
@@ -35,7 +37,7 @@ set(difference_code_hardenings
 # The rows' fields, in order, as each machine's values are named: <prefix>_<field> of
 # difference_linux_machine.
 set(difference_linux_machine_fields
-  name gnu_triple qemu debian rpm portable_linkage code_hardening packages)
+  name gnu_triple qemu debian rpm portable_linkage code_hardening c_library packages)
 
 # difference_read_linux_machines(ROW...): checks each row, whole and each field by its rule, and
 # keeps its values for difference_linux_machine; stops at the first fault, naming the row and the
@@ -62,6 +64,7 @@ function(difference_read_linux_machines)
   set(rpm_rule "[a-z0-9_]+" "lower-case letters, digits and _")
   set(portable_linkage_rule "static-pie|static" "static-pie or static")
   set(code_hardening_rule "-|${hardening_pattern}" "- or one of ${hardening_words}")
+  set(c_library_rule "multiarch|cross" "multiarch or cross")
   # The Linux families, the first (the portable program's) always, the rest as the row chooses.
   set(linux_families "")
   foreach(family IN LISTS difference_families)
@@ -138,9 +141,9 @@ function(difference_cross_machine_names output_variable)
 endfunction()
 
 # difference_linux_machine(MACHINE PREFIX) sets <prefix>_gnu_triple, _qemu, _debian, _rpm,
-# _portable_linkage, _packages (package families), _code_hardening (empty for none) with its
-# _code_hardening_option and _code_hardening_first_instruction, of MACHINE, and _known, if the
-# table has it.
+# _portable_linkage, _c_library, _packages (package families), _code_hardening (empty for none)
+# with its _code_hardening_option and _code_hardening_first_instruction, of MACHINE, and _known, if
+# the table has it.
 function(difference_linux_machine machine prefix)
   if(NOT machine IN_LIST difference_linux_machine_list)
     set(${prefix}_known FALSE PARENT_SCOPE)
@@ -161,4 +164,20 @@ function(difference_linux_qemu machine program_variable arguments_variable)
   set(sysroot /usr/${row_gnu_triple})
   set(${program_variable} qemu-${row_qemu} PARENT_SCOPE)
   set(${arguments_variable} -L ${sysroot} -E LD_LIBRARY_PATH=${sysroot}/lib PARENT_SCOPE)
+endfunction()
+
+# difference_multiarch_packages(MACHINE OUTPUT_VARIABLE): the Debian packages of MACHINE that a
+# cross build needs from Debian's multiarch: the C library that it links, where its row takes
+# multiarch's, and what packing its families needs, where that is not the packer's.
+function(difference_multiarch_packages machine output_variable)
+  difference_linux_machine(${machine} row)
+  set(packages "")
+  if(row_c_library STREQUAL "multiarch")
+    list(APPEND packages libc6-dev:${row_debian})
+  endif()
+  foreach(family IN LISTS row_packages)
+    string(REPLACE "<debian>" "${row_debian}" needed "${difference_family_${family}_MULTIARCH}")
+    list(APPEND packages ${needed})
+  endforeach()
+  set(${output_variable} "${packages}" PARENT_SCOPE)
 endfunction()
