@@ -26,14 +26,14 @@ set(CMAKE_CXX_COMPILER ${cross_cxx})
 if(target_c_library STREQUAL "multiarch")
   # Debian's multiarch C library of the machine, which its security archive keeps current, in
   # place of the cross package's, which the compiler searches first: its start files and libraries
-  # ahead, and its headers in place of the cross package's, which share the compiler's own folder
-  # with libstdc++'s and so go only with every standard folder, given back but that one.
+  # ahead (-B), and its headers in place of the cross package's, which share the compiler's own
+  # folder with libstdc++'s and so go only with every standard folder, given back but that one.
+  # One set of flags, which CMake hands to compiling and linking alike, so that the two go together.
   set(multiarch_libc_dev libc6-dev:${target_debian})
   if(NOT EXISTS /usr/lib/${target_gnu_triple}/libc.a)
     message(FATAL_ERROR "${multiarch_libc_dev} not found: install Debian's ${multiarch_libc_dev} "
       "(after dpkg --add-architecture ${target_debian}), the C library of this build")
   endif()
-  set(CMAKE_EXE_LINKER_FLAGS_INIT -B/usr/lib/${target_gnu_triple}/)
   set(languages C CXX)
   set(compilers ${cross_cc} ${cross_cxx})
   set(source_languages c c++)
@@ -45,7 +45,7 @@ if(target_c_library STREQUAL "multiarch")
       message(FATAL_ERROR "${compiler} lists no header folders: ${report}")
     endif()
     string(REGEX REPLACE "\n" ";" folders "${CMAKE_MATCH_1}")
-    set(flags -nostdinc)
+    set(flags -B/usr/lib/${target_gnu_triple}/ -nostdinc)
     foreach(folder IN LISTS folders)
       string(STRIP "${folder}" folder)
       file(REAL_PATH "${folder}" folder)
