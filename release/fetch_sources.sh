@@ -114,9 +114,8 @@ fetch() {
   fi
   echo "$result" >&2
   # Copied, not moved: what apt gets from a file: archive are links to its files.
-  result=$(checked "$download" "$name" "$version") ||
-    fail "$name $version, as fetched, does not check: $result"
-  files=$result
+  files=$(checked "$download" "$name" "$version") ||
+    fail "$name $version, as fetched, does not check: $files"
   while read -r file; do
     cp -- "$download/$file" "$staged/" || fail "cannot write $staged/$file"
   done <<<"$files"
