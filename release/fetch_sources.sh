@@ -62,19 +62,16 @@ work=""
 trap '[[ -z $work ]] || rm -rf "$work"' EXIT
 apt_private=()
 prepare_apt() {
-  local list parts part
+  local list parts file
   work=$(mktemp -d "$cache/.fetching.XXXXXX") || fail "cannot make a folder in $cache"
   eval "$(apt-config shell list Dir::Etc::sourcelist/f parts Dir::Etc::sourceparts/d)"
   mkdir -p "$work/sources.list.d" "$work/state/lists/partial" "$work/cache/archives/partial"
-  {
-    [[ ! -f ${list-} ]] || cat "$list"
-    for part in "${parts-}"*.list; do
-      [[ ! -f $part ]] || cat "$part"
-    done
-  } | sed -n 's/^[[:space:]]*deb\(-src\)\{0,1\}[[:space:]]/deb-src /p' | awk '!seen[$0]++' \
+  for file in "${list-}" "${parts-}"*.list; do
+    [[ ! -f $file ]] || cat "$file"
+  done | sed -n 's/^[[:space:]]*deb\(-src\)\{0,1\}[[:space:]]/deb-src /p' | awk '!seen[$0]++' \
     >"$work/sources.list"
-  for part in "${parts-}"*.sources; do
-    [[ ! -f $part ]] || cat "$part"
+  for file in "${parts-}"*.sources; do
+    [[ ! -f $file ]] || cat "$file"
     echo
   done | awk 'function end() { if (types && !disabled) printf "%s\n", stanza
       stanza = ""; types = disabled = 0 }
