@@ -99,7 +99,6 @@ ${items}
 ")
 endif()
 
-# The commit, and its tag if it has the version's.
 if(NOT commit MATCHES "^[0-9a-f]+$")
   message(FATAL_ERROR "Give the commit that the release is made from: -D commit=COMMIT")
 endif()
@@ -109,7 +108,6 @@ else()
   set(made_from "Made from the commit ${commit}, which no tag `v${difference_version}` names.")
 endif()
 
-# The owner's values, where set.
 set(published "")
 if(difference_download_url)
   string(APPEND published " They are published at <${difference_download_url}>.")
