@@ -21,7 +21,6 @@ need apt-get apt "fetches the sources"
 umask 022
 mkdir -p "$cache" || fail "cannot make the sources' cache $cache"
 
-# The sources named, each once.
 named=()
 for record; do
   [[ -f $record ]] || fail "no record of what went into a program, $record: pack it with dpkg"
