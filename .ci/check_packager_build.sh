@@ -11,25 +11,24 @@
 #   (SOURCE_PACKAGE in the build folder that made it, whose facts name its version and maintainer)
 set -euo pipefail
 ci=$(cd "$(dirname "$0")" && pwd)
+# shellcheck source=lib.sh
+. "$ci/lib.sh"
+# Read first: the facts name the source package by its file name, which its path then replaces.
+load_build_facts "$(dirname "$1")"
 source_package=$(realpath "$1")
 work_dir=$(realpath -m "$2")
 mode=$3
 shift 3
-# shellcheck source=lib.sh
-. "$ci/lib.sh"
 
 rm -rf "$work_dir"
 mkdir -p "$work_dir"
 log=$work_dir/build.log
 
-source_facts=$(dirname "$source_package")
-version=$(build_fact "$source_facts" version)
-top=$(build_fact "$source_facts" source_package_top)
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 tar -xzf "$source_package" -C "$scratch"
-source_tree=$scratch/$top
-[[ -f $source_tree/CMakeLists.txt ]] || fail "$source_package holds no $top/"
+source_tree=$scratch/$source_package_top
+[[ -f $source_tree/CMakeLists.txt ]] || fail "$source_package holds no $source_package_top/"
 ! git -C "$source_tree" rev-parse --git-dir >/dev/null 2>&1 ||
   fail "$source_tree is in a git checkout"
 
@@ -54,10 +53,9 @@ run_installed() (
 
 # dh_build [ARCHITECTURE]: builds with dpkg-buildpackage, runs the .deb's program; sets build_dir.
 dh_build() {
-  local architecture_option=() architecture deb maintainer control
+  local architecture_option=() architecture deb control
   architecture=${1:-$(dpkg --print-architecture)}
   [[ -z ${1-} ]] || architecture_option=(--host-arch "$1")
-  maintainer=$(build_fact "$source_facts" maintainer)
   cp -r "$ci/debian-source-build/debian" "$source_tree/"
   control=$(<"$source_tree/debian/control")
   printf '%s\n' "${control//@maintainer@/"$maintainer"}" >"$source_tree/debian/control"

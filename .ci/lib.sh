@@ -36,14 +36,13 @@ apt_get() {
       status=$?
     cat "$errors" >&2
     if ((status == 0)) || ! grep -q 'Could not get lock' "$errors"; then
-      rm -f "$errors"
-      return "$status"
+      break
     fi
     echo "apt is busy; trying again ($attempt)" >&2
     sleep 5
   done
   rm -f "$errors"
-  return 1
+  return "$status"
 }
 
 # find_debian_mirror: sets mirror to the URI of this machine's apt source labelled "Debian", this

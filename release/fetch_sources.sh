@@ -21,7 +21,6 @@ need apt-get apt "fetches the sources"
 umask 022
 mkdir -p "$cache" || fail "cannot make the sources' cache $cache"
 
-# The sources named, each once.
 named=()
 for record; do
   [[ -f $record ]] || fail "no record of what went into a program, $record: pack it with dpkg"
@@ -62,19 +61,16 @@ work=""
 trap '[[ -z $work ]] || rm -rf "$work"' EXIT
 apt_private=()
 prepare_apt() {
-  local list parts part
+  local list parts file
   work=$(mktemp -d "$cache/.fetching.XXXXXX") || fail "cannot make a folder in $cache"
   eval "$(apt-config shell list Dir::Etc::sourcelist/f parts Dir::Etc::sourceparts/d)"
   mkdir -p "$work/sources.list.d" "$work/state/lists/partial" "$work/cache/archives/partial"
-  {
-    [[ ! -f ${list-} ]] || cat "$list"
-    for part in "${parts-}"*.list; do
-      [[ ! -f $part ]] || cat "$part"
-    done
-  } | sed -n 's/^[[:space:]]*deb\(-src\)\{0,1\}[[:space:]]/deb-src /p' | awk '!seen[$0]++' \
+  for file in "${list-}" "${parts-}"*.list; do
+    [[ ! -f $file ]] || cat "$file"
+  done | sed -n 's/^[[:space:]]*deb\(-src\)\{0,1\}[[:space:]]/deb-src /p' | awk '!seen[$0]++' \
     >"$work/sources.list"
-  for part in "${parts-}"*.sources; do
-    [[ ! -f $part ]] || cat "$part"
+  for file in "${parts-}"*.sources; do
+    [[ ! -f $file ]] || cat "$file"
     echo
   done | awk 'function end() { if (types && !disabled) printf "%s\n", stanza
       stanza = ""; types = disabled = 0 }
@@ -114,9 +110,8 @@ fetch() {
   fi
   echo "$result" >&2
   # Copied, not moved: what apt gets from a file: archive are links to its files.
-  result=$(checked "$download" "$name" "$version") ||
-    fail "$name $version, as fetched, does not check: $result"
-  files=$result
+  files=$(checked "$download" "$name" "$version") ||
+    fail "$name $version, as fetched, does not check: $files"
   while read -r file; do
     cp -- "$download/$file" "$staged/" || fail "cannot write $staged/$file"
   done <<<"$files"

@@ -90,22 +90,19 @@ wait_for_jobs 0 ||
 cmake --build --preset release --target package_source >"$logs/source.log" 2>&1 ||
   fail "the source package is not made: $(tail -n 20 "$logs/source.log")"
 
-# The release folder: the checked packages, the source package and the notes.
+# The release folder: the checked packages, the source package and the notes; and the sources that
+# the packed programs carry, as their families' records name them, fetched or found in a cache
+# outside the checkout that every run reuses, which the notes, written again, name.
 released=("build/release/$source_package" "$notes")
+records=()
 for workflow in "${workflows[@]}"; do
   mapfile -t -O "${#released[@]}" released < <(find "build/$workflow" -maxdepth 1 -type f \
     ! -name '*.sha256')
-done
-# The sources that the packed programs carry, as their families' records name them, fetched or
-# found in a cache outside the checkout that every run reuses; the notes, written again, name them.
-records=()
-for workflow in "${workflows[@]}"; do
   records_dir=$(build_fact "build/${workflow%package}release" linked_packages_dir)
   mapfile -t -O "${#records[@]}" records < <(grep -l '^source ' "$records_dir"/*.txt)
 done
-sources=$(bash release/fetch_sources.sh "$sources_cache" "${records[@]}" 2>"$logs/sources.log") ||
-  fail "$(tail -n 1 "$logs/sources.log" | sed 's/^FAIL: //')"
-printf '%s\n' "$sources" >"$logs/sources"
+bash release/fetch_sources.sh "$sources_cache" "${records[@]}" >"$logs/sources" \
+  2>"$logs/sources.log" || fail "$(tail -n 1 "$logs/sources.log" | sed 's/^FAIL: //')"
 write_notes -D "sources=$logs/sources" >"$logs/notes.log" 2>&1 ||
   fail "the notes cannot name the sources: $(cat "$logs/notes.log")"
 mapfile -t -O "${#released[@]}" released < <(cut -d ' ' -f 3- "$logs/sources" | sort -u)

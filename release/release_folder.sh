@@ -62,20 +62,15 @@ working_process() {
   done
 }
 
-# release_files FOLDER: the names that the folder's SHA256SUMS lists, and SHA256SUMS.
-release_files() {
-  sed 's/^[0-9a-f]\{64\} [ *]//' "$1/SHA256SUMS"
-  echo SHA256SUMS
-}
-
 # check_release_folder FOLDER: refuses a FOLDER that is no release, or one with unlisted entries.
 check_release_folder() {
   local folder=$1 added
   [[ -e $folder ]] || return 0
   [[ -f $folder/SHA256SUMS ]] ||
     refuse "$folder is there and is no release folder (it has no SHA256SUMS): name another"
-  added=$(LC_ALL=C comm -23 <(cd "$folder" && find . -mindepth 1 -maxdepth 1 -printf '%P\n' |
-    LC_ALL=C sort) <(release_files "$folder" | LC_ALL=C sort))
+  added=$(LC_ALL=C comm -23 <(cd "$folder" && find . -mindepth 1 -maxdepth 1 ! -name SHA256SUMS \
+    -printf '%P\n' | LC_ALL=C sort) <(sed 's/^[0-9a-f]\{64\} [ *]//' "$folder/SHA256SUMS" |
+    LC_ALL=C sort))
   [[ -z $added ]] || refuse "$folder is a release with entries added that SHA256SUMS does not" \
     "list, which replacing it would delete: $(tr '\n' ' ' <<<"$added")(move them away)"
 }
@@ -112,15 +107,14 @@ place_release() {
 # check_folders_swap FOLDER: refuses, before any work, where FOLDER's file system cannot swap two
 # folders in one step (NFS, some FUSE ones), trying it on two empty folders beside FOLDER.
 check_folders_swap() {
-  local probe=$1.swap-probe
+  local probe=$1.swap-probe swapped=true
   rm -rf "$probe".*
   mkdir -p "$probe.a" "$probe.b" || fail "cannot make folders beside $1"
-  if ! (swap_folders "$probe.a" "$probe.b") 2>/dev/null; then
-    rm -rf "$probe".*
+  (swap_folders "$probe.a" "$probe.b") 2>/dev/null || swapped=false
+  rm -rf "$probe".*
+  $swapped ||
     refuse "the file system of $(dirname "$1") cannot swap two folders in one step (renameat2's" \
       "exchange), with which a release takes the earlier one's place: name a folder elsewhere"
-  fi
-  rm -rf "$probe".*
 }
 
 # swap_folders NEW FOLDER: NEW and FOLDER, if there, swap names at once (renameat2's exchange).

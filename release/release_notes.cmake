@@ -26,19 +26,27 @@ endif()
 if(NOT time MATCHES "^[0-9]+$")
   message(FATAL_ERROR "Give the packages' time stamp, in seconds since the epoch: -D time=TIME")
 endif()
-include(${CMAKE_CURRENT_LIST_DIR}/../packaging/changelog.cmake)
-cmake_path(SET changes NORMALIZE "${CMAKE_CURRENT_LIST_DIR}/../CHANGELOG.md")
+include(${source_dir}/packaging/changelog.cmake)
 # The version's section, through the changelog's checks, which want a time stamp: any will do.
 set(ENV{SOURCE_DATE_EPOCH} 0)
-difference_changelog(section notes ${changes} difference ${difference_version} "" "")
+difference_changelog(section notes ${source_dir}/CHANGELOG.md difference ${difference_version}
+  "" "")
 
-# The downloads: a row for each machine of the table, with the packages that it makes.
-include(${CMAKE_CURRENT_LIST_DIR}/../toolchains/linux_machines.cmake)
+# The downloads: a row for each machine of the table, with the packages that it makes, and the bill
+# of materials beside each download but the source package, which holds no code of others: a line
+# each, in the order of the table, then the zip's.
+include(${source_dir}/toolchains/linux_machines.cmake)
 set(rows "")
+set(bills "")
 difference_linux_machine_names(machines)
 foreach(machine IN LISTS machines)
   difference_package_cells(${machine} ${difference_version} cells)
   string(APPEND rows "| `${machine}` | ${cells} |\n")
+  difference_linux_machine(${machine} row)
+  foreach(family IN LISTS row_packages)
+    difference_package_file(${family} ${machine} ${difference_version} file)
+    string(APPEND bills "- `${file}${difference_bill_extension}`\n")
+  endforeach()
 endforeach()
 
 # The systems that each column of packages needs, as the README's table of packages names them.
@@ -91,7 +99,6 @@ ${items}
 ")
 endif()
 
-# The commit, and its tag if it has the version's.
 if(NOT commit MATCHES "^[0-9a-f]+$")
   message(FATAL_ERROR "Give the commit that the release is made from: -D commit=COMMIT")
 endif()
@@ -101,7 +108,6 @@ else()
   set(made_from "Made from the commit ${commit}, which no tag `v${difference_version}` names.")
 endif()
 
-# The owner's values, where set.
 set(published "")
 if(difference_download_url)
   string(APPEND published " They are published at <${difference_download_url}>.")
@@ -119,17 +125,6 @@ endif()
 
 # The Windows toolchain's machine.
 difference_package_file(zip x86_64 ${difference_version} zip)
-
-# The bill of materials beside each download but the source package, which holds no code of
-# others: a line each, in the order of the table, then the zip's.
-set(bills "")
-foreach(machine IN LISTS machines)
-  difference_linux_machine(${machine} row)
-  foreach(family IN LISTS row_packages)
-    difference_package_file(${family} ${machine} ${difference_version} file)
-    string(APPEND bills "- `${file}${difference_bill_extension}`\n")
-  endforeach()
-endforeach()
 string(APPEND bills "- `${zip}${difference_bill_extension}`\n")
 execute_process(COMMAND date -u -d "@${time}" +%Y-%m-%d OUTPUT_VARIABLE date
   OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)

@@ -35,7 +35,7 @@ fixed_layout() {
   setarch --addr-no-randomize "$@"
 }
 
-# with_lock: holds the prefix's lock of users, on file descriptor 8, until without_lock; the
+# with_lock: holds the prefix's lock of users, on file descriptor 8, until that is closed; the
 # watcher's, once the home is deleted, fails rather than make it again.
 users_lock=$wine_home/users.lock
 with_lock() {
@@ -44,9 +44,6 @@ with_lock() {
   else
     mkdir -p "$users" && exec 8>"$users_lock" && flock 8
   fi
-}
-without_lock() {
-  exec 8>&-
 }
 
 # user_name PID: the name under which the process PID is a user: its id and its start time, which
@@ -83,7 +80,7 @@ users_left() {
 case $action in
   run)
     with_lock && add_user "$$"
-    without_lock
+    exec 8>&-
     # fixed_layout's command, which exec cannot take from a function. The process keeps its id,
     # and so its name as a user, through exec.
     exec setarch --addr-no-randomize "$@"
@@ -132,7 +129,7 @@ case $action in
     while sleep 1; do
       with_lock 2>/dev/null || exit 0
       users_left || { "$wineserver" --kill 2>/dev/null; "$wineserver" --wait; exit 0; }
-      without_lock
+      exec 8>&-
     done
     ;;
   *)

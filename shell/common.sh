@@ -29,12 +29,11 @@ workflow_presets() {
 # as_packer COMMAND...: runs a packer's COMMAND as packages are made for the same bytes by anyone:
 # with umask 022, as root, or as root under fakeroot where the caller is not root.
 as_packer() {
-  if [ "$(id -u)" -eq 0 ]; then
-    (umask 022 && "$@")
-  else
+  if [ "$(id -u)" -ne 0 ]; then
     need fakeroot fakeroot "packs as root"
-    (umask 022 && fakeroot "$@")
+    set -- fakeroot "$@"
   fi
+  (umask 022 && "$@")
 }
 
 # user_namespaces_refused: whether the caller is refused a user namespace with a mount namespace

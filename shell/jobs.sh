@@ -19,11 +19,10 @@ start_job() {
   job_logs+=("$log")
 }
 
-# wait_for_jobs [FIRST]: waits for the jobs from the FIRST started (0) on; names each that fails,
+# wait_for_jobs FIRST: waits for the jobs from the FIRST started (0) on; names each that fails,
 # with the end of its log, in failed_jobs, and fails if any did.
-failed_jobs=()
 wait_for_jobs() {
-  local first=${1:-0} index
+  local first=$1 index
   failed_jobs=()
   for index in "${!job_pids[@]}"; do
     ((index >= first)) || continue
