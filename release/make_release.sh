@@ -90,20 +90,29 @@ wait_for_jobs 0 ||
 cmake --build --preset release --target package_source >"$logs/source.log" 2>&1 ||
   fail "the source package is not made: $(tail -n 20 "$logs/source.log")"
 
-# The release folder: the checked packages, the source package and the notes; and the sources that
-# the packed programs carry, as their families' records name them, fetched or found in a cache
-# outside the checkout that every run reuses, which the notes, written again, name.
+# The release folder: the checked packages, the source package and the notes, which, written again,
+# name what of others' code each download holds, as its family's record of what went in names it,
+# and the sources that the packed programs carry, fetched or found in a cache outside the checkout
+# that every run reuses.
 released=("build/release/$source_package" "$notes")
 records=()
+: >"$logs/contents"
 for workflow in "${workflows[@]}"; do
   mapfile -t -O "${#released[@]}" released < <(find "build/$workflow" -maxdepth 1 -type f \
     ! -name '*.sha256')
-  records_dir=$(build_fact "build/${workflow%package}release" linked_packages_dir)
+  facts=build/${workflow%package}release
+  records_dir=$(build_fact "$facts" linked_packages_dir)
   mapfile -t -O "${#records[@]}" records < <(grep -l '^source ' "$records_dir"/*.txt)
+  for family in $(build_fact "$facts" package_families); do
+    [[ -f $records_dir/$family.txt ]] || continue
+    download=$(build_fact "$facts" "package_file_$family")
+    sed -n "s/^package \([^ ]*\) \([^ ]*\) .*/$download \1 \2/p" "$records_dir/$family.txt" \
+      >>"$logs/contents"
+  done
 done
 bash release/fetch_sources.sh "$sources_cache" "${records[@]}" >"$logs/sources" \
   2>"$logs/sources.log" || fail "$(tail -n 1 "$logs/sources.log" | sed 's/^FAIL: //')"
-write_notes -D "sources=$logs/sources" >"$logs/notes.log" 2>&1 ||
+write_notes -D "contents=$logs/contents" -D "sources=$logs/sources" >"$logs/notes.log" 2>&1 ||
   fail "the notes cannot name the sources: $(cat "$logs/notes.log")"
 mapfile -t -O "${#released[@]}" released < <(cut -d ' ' -f 3- "$logs/sources" | sort -u)
 place_release "$release_dir" "${released[@]}"

@@ -7,11 +7,15 @@
 # values, the licence's state among them, and how to check the downloads.
 #
 # usage: cmake -D time=TIME -D commit=COMMIT -D tag=TAG -D notes=NOTES
-#          [-D facts_dir=FACTS_DIR] [-D sources=SOURCES] -P release/release_notes.cmake
+#          [-D facts_dir=FACTS_DIR] [-D contents=CONTENTS -D sources=SOURCES]
+#          -P release/release_notes.cmake
 #
-# SOURCES, once the sources of others' code are fetched, has a line "NAME VERSION PATH" for each
-# file of each Debian source package, as release/fetch_sources.sh prints them: the notes then name
-# each file, before their licence, with what it is the source of.
+# CONTENTS, once every package is made, has a line "DOWNLOAD PACKAGE VERSION" for each Debian
+# package that gave code to a download's program, as the download's record of what went in names
+# it: the notes then name, for each download, the packages and versions that it holds. SOURCES,
+# once the sources of others' code are fetched, has a line "NAME VERSION PATH" for each file of
+# each Debian source package, as release/fetch_sources.sh prints them: the notes then name each
+# file, before their licence, with what it is the source of.
 cmake_minimum_required(VERSION 3.25)
 cmake_path(SET source_dir NORMALIZE "${CMAKE_CURRENT_LIST_DIR}/..")
 
@@ -56,6 +60,42 @@ if(NOT header)
 endif()
 list(GET header 0 header)
 string(REGEX REPLACE "[^|]+" "---" rule "${header}")
+
+# Others' code in each download, where given: a row for each download, in the order given.
+set(contents_section "")
+if(DEFINED contents)
+  file(STRINGS "${contents}" lines)
+  set(downloads "")
+  foreach(line IN LISTS lines)
+    if(NOT line MATCHES "^([^ ]+) ([^ ]+ [^ ]+)$")
+      message(FATAL_ERROR "${contents} has a line that is no download, package and version: "
+        "[${line}]")
+    endif()
+    string(MD5 key "${CMAKE_MATCH_1}")
+    list(APPEND downloads "${CMAKE_MATCH_1}")
+    list(APPEND held_${key} "${CMAKE_MATCH_2}")
+  endforeach()
+  if(downloads STREQUAL "")
+    message(FATAL_ERROR "${contents} names no download")
+  endif()
+  list(REMOVE_DUPLICATES downloads)
+  set(rows "")
+  foreach(download IN LISTS downloads)
+    string(MD5 key "${download}")
+    list(JOIN held_${key} ", " held)
+    string(APPEND rows "| `${download}` | ${held} |\n")
+  endforeach()
+  set(contents_section "## Others' code in each download
+
+Each download's program holds, besides its own code, code of these Debian packages, at these
+versions; its `NOTICES` names their files and licences, and its bill of materials the same. A
+cross package's version is that of the library that it repacks, with `cross` and a count after it.
+
+| download | Debian packages |
+|---|---|
+${rows}
+")
+endif()
 
 # The sources of others' code, where given: a list item for each file.
 set(sources_section "")
@@ -153,7 +193,7 @@ that ends its name, as `dpkg --print-architecture` names it there, or the archit
 system's own `rpm` package; the zip, 64-bit Windows 10 or newer. The README inside each package
 says how to install, run and remove it, and how to learn the version installed.
 
-${sources_section}## Licence
+${contents_section}${sources_section}## Licence
 
 ${difference_licence_state}${project_lines}
 
