@@ -139,20 +139,11 @@ endif()
 # packages hold them. A machine without dpkg packs without them, saying so in the package, and
 # the package checks fail there.
 include("${CMAKE_CURRENT_LIST_DIR}/link_notices.cmake")
-set(with_copies FALSE)
-if(family_copyright STREQUAL "no")
-  set(with_copies TRUE)
-endif()
+string(COMPARE EQUAL "${family_copyright}" no with_copies)
 # Debian's own packages refer to the licences in /usr/share/common-licenses, which every Debian
 # system has; other systems get their texts.
-set(with_licences FALSE)
-if(family_licences STREQUAL "texts")
-  set(with_licences TRUE)
-endif()
-set(windows_text FALSE)
-if(family_text_files STREQUAL "windows")
-  set(windows_text TRUE)
-endif()
+string(COMPARE EQUAL "${family_licences}" texts with_licences)
+string(COMPARE EQUAL "${family_text_files}" windows windows_text)
 difference_gather_notices("${difference_${family_program}}.map" "${CPACK_DIFFERENCE_NOTICES_DIR}"
   "${difference_linked_packages_dir}/${family}.txt" ${with_copies} ${with_licences}
   ${windows_text} "${difference_sources_cache}")
@@ -196,18 +187,17 @@ set(ENV{SOURCE_DATE_EPOCH} ${package_time})
 
 # The README of the package: its version, and its release's date, the packages' time stamp's.
 include("${difference_source_dir}/doc/release_readme.cmake")
-execute_process(COMMAND date -u -d "@$ENV{SOURCE_DATE_EPOCH}" +%Y-%m-%d OUTPUT_VARIABLE date
-  OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
+string(TIMESTAMP date "%Y-%m-%d" UTC)
+set(markdown "${CPACK_DIFFERENCE_RELEASE_README}")
+if(family_readme STREQUAL "plain")
+  set(markdown "${CPACK_DIFFERENCE_WORK_DIR}/release/README.md")
+endif()
+difference_release_readme("${difference_source_dir}/README.md" "${markdown}"
+  "${difference_version}" "${date}")
 if(family_readme STREQUAL "plain")
   include("${difference_source_dir}/doc/plain_readme.cmake")
-  set(markdown "${CPACK_DIFFERENCE_WORK_DIR}/release/README.md")
-  difference_release_readme("${difference_source_dir}/README.md" "${markdown}"
-    "${difference_version}" "${date}")
   difference_plain_readme("${markdown}" "${CPACK_DIFFERENCE_RELEASE_README}"
     ${CPACK_DIFFERENCE_WINDOWS_README_SECTIONS})
-else()
-  difference_release_readme("${difference_source_dir}/README.md"
-    "${CPACK_DIFFERENCE_RELEASE_README}" "${difference_version}" "${date}")
 endif()
 
 # The changelog: the RPM's in its header, the Debian package's a file of debian_changelog, gzipped.
