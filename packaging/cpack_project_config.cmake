@@ -28,27 +28,25 @@ foreach(field IN LISTS difference_family_fields)
   set(family_${name} "${difference_family_${family}_${field}}")
 endforeach()
 set(family_file "${difference_package_file_${family}}")
+# An archive unpacks into one folder of its file's name; a system's package's files go where they
+# belong. Each generator reads its own variable of the file's name.
 set(family_folder "")
 if(family_prefix STREQUAL "folder")
   string(LENGTH "${family_file}" file_length)
   string(LENGTH "${family_extension}" extension_length)
   math(EXPR folder_length "${file_length} - ${extension_length}")
   string(SUBSTRING "${family_file}" 0 ${folder_length} family_folder)
-endif()
-
-set(CPACK_COMPONENTS_ALL ${family_components})
-if(family_licences STREQUAL "texts" AND difference_licence_file)
-  list(APPEND CPACK_COMPONENTS_ALL licence)
-endif()
-# An archive unpacks into one folder of its file's name; a system's package's files go where they
-# belong. Each generator reads its own variable of the file's name.
-if(family_folder)
   set(CPACK_PACKAGE_FILE_NAME "${family_folder}")
 else()
   set(CPACK_COMPONENT_INCLUDE_TOPLEVEL_DIRECTORY OFF)
 endif()
 set(CPACK_DEBIAN_FILE_NAME "${family_file}")
 set(CPACK_RPM_FILE_NAME "${family_file}")
+
+set(CPACK_COMPONENTS_ALL ${family_components})
+if(family_licences STREQUAL "texts" AND difference_licence_file)
+  list(APPEND CPACK_COMPONENTS_ALL licence)
+endif()
 # Once packed, a package is finished by its family's scripts, then its program is run, and once it
 # has passed, its bill of materials is written beside it.
 list(TRANSFORM family_after_packing PREPEND "${CMAKE_CURRENT_LIST_DIR}/")
