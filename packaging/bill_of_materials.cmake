@@ -284,7 +284,6 @@ foreach(package IN LISTS CPACK_PACKAGE_FILES)
   string(JSON bom SET "${bom}" metadata component "${program}")
   set(depends "{}")
   json_set(depends ref "${purl}")
-  string(JSON depends SET "${depends}" dependsOn "[]")
 
   # Each package that gave the program code, built from its source package and those that its
   # Built-Using names; where the release carries one of those, its .dsc beside the bill.
