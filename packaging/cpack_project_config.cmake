@@ -2,6 +2,9 @@
 # would take from the packer's machine, so that a commit packs to the same bytes anywhere, any time.
 
 cmake_policy(VERSION 3.25)
+# A zip entry holds its time as local time: packing in UTC gives every builder the same bytes. Set
+# first, since a process keeps the time zone that it first reads the time in (string(TIMESTAMP)).
+set(ENV{TZ} UTC0)
 
 # The build's values, difference_<name>, of the configuration packed, for this file and for the
 # scripts that cpack runs after packing: a build of several configurations packs the one named.
@@ -213,6 +216,3 @@ elseif(family_changelog STREQUAL "debian")
   execute_process(COMMAND "${tool_gzip}" -9 -n --force --keep "${CPACK_DIFFERENCE_DEBIAN_CHANGELOG}"
     COMMAND_ERROR_IS_FATAL ANY)
 endif()
-
-# A zip entry holds its time as local time: packing in UTC gives every builder the same bytes.
-set(ENV{TZ} UTC0)
