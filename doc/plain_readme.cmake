@@ -1,8 +1,6 @@
 # difference_plain_readme(MARKDOWN OUTPUT SECTION...) writes to OUTPUT the title and opening of
 # MARKDOWN, and each "## SECTION" named, as plain ASCII with CR LF line ends, which Notepad shows as
 # written: headings underlined, code indented, no Markdown marks.
-# The project's policies, for cpack too, which reads this when packing with none set.
-cmake_policy(VERSION 3.25)
 function(difference_plain_readme markdown output)
   file(READ ${markdown} text)
   # A line a list item; the text's semicolons and brackets, which a list would take, kept apart.

@@ -2,6 +2,9 @@
 # would take from the packer's machine, so that a commit packs to the same bytes anywhere, any time.
 
 cmake_policy(VERSION 3.25)
+# A zip entry holds its time as local time: packing in UTC gives every builder the same bytes. Set
+# first, since a process keeps the time zone that it first reads the time in (string(TIMESTAMP)).
+set(ENV{TZ} UTC0)
 
 # The build's values, difference_<name>, of the configuration packed, for this file and for the
 # scripts that cpack runs after packing: a build of several configurations packs the one named.
@@ -28,27 +31,25 @@ foreach(field IN LISTS difference_family_fields)
   set(family_${name} "${difference_family_${family}_${field}}")
 endforeach()
 set(family_file "${difference_package_file_${family}}")
+# An archive unpacks into one folder of its file's name; a system's package's files go where they
+# belong. Each generator reads its own variable of the file's name.
 set(family_folder "")
 if(family_prefix STREQUAL "folder")
   string(LENGTH "${family_file}" file_length)
   string(LENGTH "${family_extension}" extension_length)
   math(EXPR folder_length "${file_length} - ${extension_length}")
   string(SUBSTRING "${family_file}" 0 ${folder_length} family_folder)
-endif()
-
-set(CPACK_COMPONENTS_ALL ${family_components})
-if(family_licences STREQUAL "texts" AND difference_licence_file)
-  list(APPEND CPACK_COMPONENTS_ALL licence)
-endif()
-# An archive unpacks into one folder of its file's name; a system's package's files go where they
-# belong. Each generator reads its own variable of the file's name.
-if(family_folder)
   set(CPACK_PACKAGE_FILE_NAME "${family_folder}")
 else()
   set(CPACK_COMPONENT_INCLUDE_TOPLEVEL_DIRECTORY OFF)
 endif()
 set(CPACK_DEBIAN_FILE_NAME "${family_file}")
 set(CPACK_RPM_FILE_NAME "${family_file}")
+
+set(CPACK_COMPONENTS_ALL ${family_components})
+if(family_licences STREQUAL "texts" AND difference_licence_file)
+  list(APPEND CPACK_COMPONENTS_ALL licence)
+endif()
 # Once packed, a package is finished by its family's scripts, then its program is run, and once it
 # has passed, its bill of materials is written beside it.
 list(TRANSFORM family_after_packing PREPEND "${CMAKE_CURRENT_LIST_DIR}/")
@@ -139,20 +140,11 @@ endif()
 # packages hold them. A machine without dpkg packs without them, saying so in the package, and
 # the package checks fail there.
 include("${CMAKE_CURRENT_LIST_DIR}/link_notices.cmake")
-set(with_copies FALSE)
-if(family_copyright STREQUAL "no")
-  set(with_copies TRUE)
-endif()
+string(COMPARE EQUAL "${family_copyright}" no with_copies)
 # Debian's own packages refer to the licences in /usr/share/common-licenses, which every Debian
 # system has; other systems get their texts.
-set(with_licences FALSE)
-if(family_licences STREQUAL "texts")
-  set(with_licences TRUE)
-endif()
-set(windows_text FALSE)
-if(family_text_files STREQUAL "windows")
-  set(windows_text TRUE)
-endif()
+string(COMPARE EQUAL "${family_licences}" texts with_licences)
+string(COMPARE EQUAL "${family_text_files}" windows windows_text)
 difference_gather_notices("${difference_${family_program}}.map" "${CPACK_DIFFERENCE_NOTICES_DIR}"
   "${difference_linked_packages_dir}/${family}.txt" ${with_copies} ${with_licences}
   ${windows_text} "${difference_sources_cache}")
@@ -196,18 +188,17 @@ set(ENV{SOURCE_DATE_EPOCH} ${package_time})
 
 # The README of the package: its version, and its release's date, the packages' time stamp's.
 include("${difference_source_dir}/doc/release_readme.cmake")
-execute_process(COMMAND date -u -d "@$ENV{SOURCE_DATE_EPOCH}" +%Y-%m-%d OUTPUT_VARIABLE date
-  OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
+string(TIMESTAMP date "%Y-%m-%d" UTC)
+set(markdown "${CPACK_DIFFERENCE_RELEASE_README}")
+if(family_readme STREQUAL "plain")
+  set(markdown "${CPACK_DIFFERENCE_WORK_DIR}/release/README.md")
+endif()
+difference_release_readme("${difference_source_dir}/README.md" "${markdown}"
+  "${difference_version}" "${date}")
 if(family_readme STREQUAL "plain")
   include("${difference_source_dir}/doc/plain_readme.cmake")
-  set(markdown "${CPACK_DIFFERENCE_WORK_DIR}/release/README.md")
-  difference_release_readme("${difference_source_dir}/README.md" "${markdown}"
-    "${difference_version}" "${date}")
   difference_plain_readme("${markdown}" "${CPACK_DIFFERENCE_RELEASE_README}"
     ${CPACK_DIFFERENCE_WINDOWS_README_SECTIONS})
-else()
-  difference_release_readme("${difference_source_dir}/README.md"
-    "${CPACK_DIFFERENCE_RELEASE_README}" "${difference_version}" "${date}")
 endif()
 
 # The changelog: the RPM's in its header, the Debian package's a file of debian_changelog, gzipped.
@@ -225,6 +216,3 @@ elseif(family_changelog STREQUAL "debian")
   execute_process(COMMAND "${tool_gzip}" -9 -n --force --keep "${CPACK_DIFFERENCE_DEBIAN_CHANGELOG}"
     COMMAND_ERROR_IS_FATAL ANY)
 endif()
-
-# A zip entry holds its time as local time: packing in UTC gives every builder the same bytes.
-set(ENV{TZ} UTC0)

@@ -117,7 +117,12 @@ function(difference_gather_notices map folder record copies with_licences window
     string(REPLACE ", " " " built_from "${built_from}")
     string(STRIP "${name} ${version} ${architecture} ${source} ${built_from}" line)
     string(APPEND records "package ${line}\n")
-    difference_copyright_licences("/usr/share/doc/${name}/copyright" package_licences)
+    file(REAL_PATH "/usr/share/doc/${name}/copyright" copyright)
+    if(NOT EXISTS "${copyright}")
+      message(FATAL_ERROR "${package}, whose code the program holds, has no copyright file "
+        "(/usr/share/doc/${name}/copyright)")
+    endif()
+    difference_copyright_licences("${copyright}" package_licences)
     foreach(package_licence IN LISTS package_licences)
       string(APPEND records "licence ${name} ${package_licence}\n")
     endforeach()
@@ -133,11 +138,6 @@ function(difference_gather_notices map folder record copies with_licences window
       elseif(" ${built_from} " MATCHES " glibc=([^ ]+) ")
         list(APPEND c_library_sources "${CMAKE_MATCH_1}")
       endif()
-    endif()
-    file(REAL_PATH "/usr/share/doc/${name}/copyright" copyright)
-    if(NOT EXISTS "${copyright}")
-      message(FATAL_ERROR "${package}, whose code the program holds, has no copyright file "
-        "(/usr/share/doc/${name}/copyright)")
     endif()
     # Its files under each licence, in the order of linked_licences.cmake's rows.
     string(REGEX REPLACE "=[^ ]*" "" sources "${source_name} ${built_from}")
@@ -277,11 +277,7 @@ endfunction()
 # sorted; none where the file is of another format, whose words no program can read for sure.
 function(difference_copyright_licences copyright output_variable)
   set(licences "")
-  if(EXISTS "${copyright}")
-    file(READ "${copyright}" text)
-  else()
-    set(text "")
-  endif()
+  file(READ "${copyright}" text)
   set(format "https?://www\\.debian\\.org/doc/packaging-manuals/copyright-format/1\\.0/?")
   if(text MATCHES "^Format: ${format}\n")
     # Each field that starts a line; brackets and semicolons, which no licence's name holds, out of
