@@ -4,7 +4,7 @@
 #   cmake -D changelog=packaging/changelog.cmake -D work_dir=DIR -P check_changelog_errors.cmake
 # It runs itself with -D case_file=FILE for each case, which prints the Debian changelog.
 cmake_minimum_required(VERSION 3.25)
-include(${CMAKE_CURRENT_LIST_DIR}/expect_stop.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/expect_cases.cmake)
 if(DEFINED case_file)
   include(${changelog})
   difference_changelog(text debian "${case_file}" difference 1.0.0 "" "A B <a@b.example>")
@@ -45,11 +45,6 @@ endforeach()
 # Two versions, the older dated: both entries, the older with its date.
 file(WRITE "${work_dir}/two_versions.md"
   "# Changes\n\n## 1.0.0\n\n- a change\n\n## 0.9.0 (2026-01-02)\n\n- the first\n")
-execute_process(
-  COMMAND ${CMAKE_COMMAND} -E env SOURCE_DATE_EPOCH=1234567890
-    ${CMAKE_COMMAND} -D changelog=${changelog} -D case_file=${work_dir}/two_versions.md
-      -P ${CMAKE_CURRENT_LIST_FILE}
-  RESULT_VARIABLE status OUTPUT_VARIABLE output ERROR_VARIABLE output)
 set(expected [[difference (1.0.0) unstable; urgency=medium
 
   * a change
@@ -62,9 +57,10 @@ difference (0.9.0) unstable; urgency=medium
 
  -- A B <a@b.example>  Fri, 02 Jan 2026 00:00:00 +0000
 ]])
-if(NOT status EQUAL 0 OR NOT output STREQUAL "${expected}\n")
-  string(APPEND failures "\n  two versions: [${output}], expected [${expected}]")
-endif()
+expect_output("two versions" "${expected}\n"
+  ${CMAKE_COMMAND} -E env SOURCE_DATE_EPOCH=1234567890
+    ${CMAKE_COMMAND} -D changelog=${changelog} -D case_file=${work_dir}/two_versions.md
+      -P ${CMAKE_CURRENT_LIST_FILE})
 
 if(NOT failures STREQUAL "")
   message(FATAL_ERROR "The changelog takes bad input otherwise than it should:${failures}")

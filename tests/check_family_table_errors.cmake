@@ -4,7 +4,7 @@
 #   cmake -D families=packaging/package_families.cmake -P check_family_table_errors.cmake
 # It runs itself with -D "row=ARGUMENT[ ARGUMENT...]" for each case, which prints what it gives.
 cmake_minimum_required(VERSION 3.25)
-include(${CMAKE_CURRENT_LIST_DIR}/expect_stop.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/expect_cases.cmake)
 if(DEFINED row)
   include(${families})
   separate_arguments(row)
@@ -48,15 +48,9 @@ foreach(case IN LISTS cases)
 endforeach()
 
 # The whole row, read back field by field.
-execute_process(
-  COMMAND ${CMAKE_COMMAND} -D families=${families} "-D row=${whole_text}"
-    -P ${CMAKE_CURRENT_LIST_FILE}
-  RESULT_VARIABLE status OUTPUT_VARIABLE output ERROR_VARIABLE output)
-set(expected "NAME=made-up-<version>\nPREFIX=folder\nRECORDS=\nTOOLS=tar=tar;xz=xz-utils\n\
-LINT=none\n")
-if(NOT status EQUAL 0 OR NOT output STREQUAL expected)
-  string(APPEND failures "\n  the whole row: [${output}], expected [${expected}]")
-endif()
+expect_output("the whole row"
+  "NAME=made-up-<version>\nPREFIX=folder\nRECORDS=\nTOOLS=tar=tar;xz=xz-utils\nLINT=none\n"
+  ${CMAKE_COMMAND} -D families=${families} "-D row=${whole_text}" -P ${CMAKE_CURRENT_LIST_FILE})
 
 if(NOT failures STREQUAL "")
   message(FATAL_ERROR "The family table takes bad rows otherwise than it should:${failures}")

@@ -4,7 +4,7 @@
 #   cmake -D machines=toolchains/linux_machines.cmake -P check_machine_table_errors.cmake
 # It runs itself with -D rows=ROW[&ROW...] for each case, which prints what they give for made_up.
 cmake_minimum_required(VERSION 3.25)
-include(${CMAKE_CURRENT_LIST_DIR}/expect_stop.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/expect_cases.cmake)
 if(DEFINED rows)
   include(${machines})
   string(REPLACE "&" ";" rows "${rows}")
@@ -55,16 +55,12 @@ foreach(case IN LISTS cases)
 endforeach()
 # A whole row, with a code hardening: read back field by field, the hardening's option and first
 # instruction with it.
-execute_process(
-  COMMAND ${CMAKE_COMMAND} -D machines=${machines}
+expect_output("a whole row"
+  "made_up-linux-gnu qemu_name madeup made_up_rpm static-pie cf-protection -fcf-protection \
+endbr64 multiarch tarball;deb;rpm\n"
+  ${CMAKE_COMMAND} -D machines=${machines}
     "-D rows=made_up made_up-linux-gnu qemu_name madeup made_up_rpm static-pie cf-protection \
-multiarch tarball,deb,rpm" -P ${CMAKE_CURRENT_LIST_FILE}
-  RESULT_VARIABLE status OUTPUT_VARIABLE output ERROR_VARIABLE output)
-set(expected "made_up-linux-gnu qemu_name madeup made_up_rpm static-pie cf-protection \
--fcf-protection endbr64 multiarch tarball;deb;rpm\n")
-if(NOT status EQUAL 0 OR NOT output STREQUAL expected)
-  string(APPEND failures "\n  a whole row: [${output}], expected [${expected}]")
-endif()
+multiarch tarball,deb,rpm" -P ${CMAKE_CURRENT_LIST_FILE})
 
 if(NOT failures STREQUAL "")
   message(FATAL_ERROR "The machine table takes bad rows otherwise than it should:${failures}")
