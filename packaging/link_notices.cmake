@@ -52,6 +52,7 @@ function(difference_gather_notices map folder record copies with_licences window
 
   # Each file's packages: dpkg -S prints "package[:architecture][, package...]: path" for each file
   # it knows, by the path that its package gave it, which with a merged /usr may be its real path.
+  # The notices name the file so, as every linker's map does not (clang's driver passes /lib/...).
   set(reals "")
   foreach(file IN LISTS files)
     file(REAL_PATH "${file}" real)
@@ -68,6 +69,7 @@ function(difference_gather_notices map folder record copies with_licences window
       if(line MATCHES "^([^ :]+(:[^ ,:]+)?(, [^ :]+(:[^ ,:]+)?)*): (/.*)$")
         if(CMAKE_MATCH_5 STREQUAL file OR CMAKE_MATCH_5 STREQUAL real)
           string(REPLACE ", " ";" file_owners "${CMAKE_MATCH_1}")
+          set(packaged "${CMAKE_MATCH_5}")
         endif()
       endif()
     endforeach()
@@ -82,7 +84,7 @@ function(difference_gather_notices map folder record copies with_licences window
     foreach(owner IN LISTS file_owners)
       string(MAKE_C_IDENTIFIER "${owner}" key)
       list(APPEND packages ${owner})
-      list(APPEND files_of_${key} "${file}")
+      list(APPEND files_of_${key} "${packaged}")
     endforeach()
   endforeach()
   list(REMOVE_DUPLICATES packages)

@@ -2,8 +2,8 @@
 # shellcheck disable=SC2154 # the build's facts: variables that load_build_facts sets
 # Builds and packs the source in a folder of its own for each linker of the table below, linked as
 # a builder links with LDFLAGS, and checks those packages as every package is checked: their
-# notices must be those that the linker's map shows going in, and the record of what went in must
-# read the same whatever the linker. A linker or compiler that is not installed is skipped with its
+# notices must be those that the linker's map shows going in, and the record of what went in and
+# the tarball's NOTICES must read the same whatever the linker. A linker or compiler that is not installed is skipped with its
 # reason, and the test with it; one that links no program here as this machine's are linked (gold
 # makes no static PIE, a cross compiler finds no lld or mold) is not tried, which the test says. A
 # linker whose map is of no format that packing reads, the table's stand-in (ld.bfd, its map
@@ -64,7 +64,8 @@ build_and_pack() {
 
 # linker PROGRAM PACKAGE COMPILER LDFLAGS: links with PROGRAM, the linker that LDFLAGS name, of
 # Debian's PACKAGE, driven by COMPILER (- for the build's own), packs, and checks the packages; the
-# record of what went into each package's program must be the first linker's.
+# record of what went into each package's program, and the tarball's NOTICES, must be the first
+# linker's.
 linker() {
   local program=$1 package=$2 compiler=$3 flags=$4 name refusal status=0 record
   [[ $compiler != - ]] || compiler=$build_compiler
@@ -100,15 +101,22 @@ linker() {
       ;;
     *) fail "$name: the packages fail their check: $(cat "$packages.check")" ;;
   esac
-  # What went in, package by package: the first linker's, to the line, but for the comments.
+  # What went in, package by package, and the tarball's NOTICES, which names each file by its
+  # package's path: the first linker's, to the line, but for the record's comments.
   record=$(cd "$(build_fact "$build" linked_packages_dir)" && grep -v '^#' ./*.txt) ||
     fail "$name: packing wrote no record of what went in"
+  notices=$(tar -xOf "$packages/$(build_fact "$build" package_file_tarball)" --wildcards \
+    '*/NOTICES') || fail "$name: its tarball holds no NOTICES"
   if [[ -z $yardstick ]]; then
     yardstick=$name
     yardstick_record=$record
+    yardstick_notices=$notices
   elif [[ $record != "$yardstick_record" ]]; then
     fail "$name records other packages going in than $yardstick (- $yardstick, + $name):
 $(diff <(echo "$yardstick_record") <(echo "$record"))"
+  elif [[ $notices != "$yardstick_notices" ]]; then
+    fail "$name's tarball's NOTICES is not $yardstick's (- $yardstick, + $name):
+$(diff <(echo "$yardstick_notices") <(echo "$notices"))"
   fi
   echo "$name: packed, and its packages hold the notices that its map shows"
 }

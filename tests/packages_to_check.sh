@@ -70,19 +70,25 @@ linked_files() {
     done
 }
 
-# linked_packages MAP [--qualified]: the Debian packages that hold a file of linked_files MAP, one
-# a line, sorted; with --qualified, as dpkg names them, a multiarch one with its architecture.
-linked_packages() {
-  local files file unqualified='s/:.*//'
+# owned_files MAP: for each file of linked_files MAP, dpkg's line "package[:architecture][,
+# package...]: path", which names it by the path that its package gave it: with a merged /usr,
+# maybe its real one.
+owned_files() {
+  local files file
   files=$(linked_files "$1") || return
   [[ -n $files ]] || fail "$1 shows nothing of others going in"
-  [[ ${2-} == --qualified ]] && unqualified=''
-  # dpkg knows a file by the path that its packages gave it: with a merged /usr, maybe its real
-  # one. It prints "package[:architecture][, package...]: path".
   while read -r file; do
     dpkg-query --search "$file" 2>/dev/null || dpkg-query --search "$(realpath "$file")" ||
       fail "dpkg knows no package of $file"
-  done <<<"$files" | sed 's/: \/.*//; s/, /\n/g' | sed "$unqualified" | LC_ALL=C sort -u
+  done <<<"$files"
+}
+
+# linked_packages MAP [--qualified]: the Debian packages that hold a file of linked_files MAP, one
+# a line, sorted; with --qualified, as dpkg names them, a multiarch one with its architecture.
+linked_packages() {
+  local unqualified='s/:.*//'
+  [[ ${2-} == --qualified ]] && unqualified=''
+  owned_files "$1" | sed 's/: \/.*//; s/, /\n/g' | sed "$unqualified" | LC_ALL=C sort -u
 }
 
 # expected_notices MAP SUFFIX [--copies] [--own PACKAGE=FILE]... [LICENCE...]: the files of notices
@@ -133,9 +139,9 @@ licence_list() {
 #   --windows             every file's lines end in CR LF (its text, without them, is the machine's)
 #   --package PATTERN     a package that TEXT names matches PATTERN, an extended regular expression;
 #                         it names those of linked_packages MAP, each matching one PATTERN
-#   --under FILE LICENCE  a file of linked_files MAP matches FILE, and TEXT lists it under a line
-#                         "under ...:" matching LICENCE; TEXT lists each file of the map so, under
-#                         the LICENCE of a FILE that it matches
+#   --under FILE LICENCE  a file of linked_files MAP, by its package's path, matches FILE, and
+#                         TEXT lists it under a line "under ...:" matching LICENCE; TEXT lists each
+#                         file of the map so, under the LICENCE of a FILE that it matches
 #   --licences LIST       TEXT says where the texts of the licences of LIST (", " between) are: in
 #                         common-licenses/ beside it, where NOTICES holds them, or else in the
 #                         system's /usr/share/common-licenses
@@ -203,7 +209,8 @@ check_notices() {
       heading=""
     fi
   done <<<"$plain" | LC_ALL=C sort)
-  listed=$(linked_files "$map") || return
+  # By their packages' paths, whichever the linker was given.
+  listed=$(owned_files "$map" | sed 's/^.*: //' | LC_ALL=C sort) || return
   [[ $(cut -f 1 <<<"$found") == "$listed" ]] || fail "$package lists other files than its" \
     "program's link map shows (- the map's, + listed): $(diff <(echo "$listed") \
       <(cut -f 1 <<<"$found"))"
