@@ -298,8 +298,8 @@ foreach(name IN LISTS fact_names)
     set(value "$<IF:${value},yes,no>")
   endif()
   list(JOIN value " " words)
-  difference_shell_words(quoted "${words}")
-  string(APPEND shell_facts "${name}=${quoted}\n")
+  # Read back as written: a generator expression's path may hold a quote, after any quoting here.
+  string(APPEND shell_facts "IFS= read -r ${name} <<'FACT'\n${words}\nFACT\n")
   string(APPEND cmake_facts "set(difference_${name} [==[${value}]==])\n")
 endforeach()
 # And for cpack's scripts, which pack a family by its generator, the family table's rows.

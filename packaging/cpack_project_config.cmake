@@ -112,10 +112,11 @@ macro(prepare_rpm)
   # the build folder's own keeps packing out of the user's home and what the user set there.
   set(ENV{HOME} "${CPACK_DIFFERENCE_WORK_DIR}/rpm/home")
   file(MAKE_DIRECTORY "$ENV{HOME}")
-  # CPack's RPM generator refuses a CPACK_TOPLEVEL_DIRECTORY with a space (rpmbuild would manage):
-  # there, the RPM is made through another name of the same folder, /proc/PID/cwd of a process
-  # that sits in it while cpack runs, gone with cpack. This can go once CMake drops that check.
-  if(CPACK_PACKAGE_DIRECTORY MATCHES " ")
+  # CPack's RPM generator refuses a CPACK_TOPLEVEL_DIRECTORY with a space, and its spec's scripts
+  # name that folder unquoted, which a quote breaks: there, the RPM is made through another name
+  # of the same folder, /proc/PID/cwd of a process that sits in it while cpack runs, gone with
+  # cpack.
+  if(CPACK_PACKAGE_DIRECTORY MATCHES "[ ']")
     file(MAKE_DIRECTORY "${CPACK_PACKAGE_DIRECTORY}")
     # tail --pid waits for cpack, the shell's parent, to end; the shell prints tail's process ID.
     set(hold_folder [[cd "$1" &&
@@ -124,7 +125,8 @@ macro(prepare_rpm)
       OUTPUT_VARIABLE holder OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
     if(NOT IS_DIRECTORY "/proc/${holder}/cwd/")
       message(FATAL_ERROR "CPack makes no RPM in ${CPACK_PACKAGE_DIRECTORY}, whose path has a "
-        "space, and /proc/${holder}/cwd, which would name it without one, cannot be read")
+        "space or a quote, and /proc/${holder}/cwd, which would name it without either, cannot be "
+        "read")
     endif()
     set(CPACK_OUTPUT_FILE_PREFIX "${CPACK_PACKAGE_DIRECTORY}")
     set(CPACK_PACKAGE_DIRECTORY "/proc/${holder}/cwd")

@@ -146,7 +146,13 @@ linux_bill_licences=('libc6-dev(-[a-z0-9]+-cross)?=id:LGPL-2.1-or-later')
 # rpm_query RPM ARGUMENT...: rpm --query of the package RPM of the package folder, with a home of
 # the check's own, so that rpm neither reads nor writes the user's.
 rpm_query() {
-  HOME=$scratch rpm --query --package "$package_dir/$1" "${@:2}"
+  # From the package's folder: rpm reads quotes in the path of a package that it is given.
+  (cd "$package_dir" && HOME=$scratch rpm --query --package "./$1" "${@:2}")
+}
+
+# rpm_in_root ARGUMENT...: rpm on the check's root, as its root, from the package folder too.
+rpm_in_root() {
+  (cd "$package_dir" && HOME=$scratch "${as_root[@]}" rpm --root "$root" "$@")
 }
 
 # The synopsis, a noun phrase: in lower case for Debian, capitalised as an RPM's summary.
@@ -315,21 +321,21 @@ LIST
   fi
   # The folders that every system has, which the package does not own.
   mkdir -p "$root/usr/bin" "$root/usr/share/doc" "$root/usr/share/man/man1"
-  HOME=$scratch "${as_root[@]}" rpm --root "$root" --initdb ||
+  rpm_in_root --initdb ||
     fail "rpm cannot make a database in $root"
   before=$(root_state "$root")
   # The root has no C library, and may be of another machine than this one. Installed without
   # documents, it keeps its licence files, so that its copyright refers to none that is gone.
-  HOME=$scratch "${as_root[@]}" rpm --root "$root" --install --nodeps --ignorearch \
-    --excludedocs "$package_dir/$rpm" || fail "$rpm does not install without documents"
+  rpm_in_root --install --nodeps --ignorearch \
+    --excludedocs "./$rpm" || fail "$rpm does not install without documents"
   [[ $(cd "$root" && find usr/share/doc -type f -printf '/%p\n' | LC_ALL=C sort) == \
     "$licence_files" ]] || fail "$rpm, installed without documents, holds other files than its" \
     "licence files: $(cd "$root" && find usr/share/doc -type f)"
-  HOME=$scratch "${as_root[@]}" rpm --root "$root" --erase --nodeps difference ||
+  rpm_in_root --erase --nodeps difference ||
     fail "$rpm does not erase"
-  HOME=$scratch "${as_root[@]}" rpm --root "$root" --install --nodeps --ignorearch \
-    "$package_dir/$rpm" || fail "$rpm does not install"
-  HOME=$scratch "${as_root[@]}" rpm --root "$root" --verify --nodeps difference ||
+  rpm_in_root --install --nodeps --ignorearch \
+    "./$rpm" || fail "$rpm does not install"
+  rpm_in_root --verify --nodeps difference ||
     fail "$rpm does not verify once installed"
   check_program "$root/usr/bin/difference" --linkage=dynamic --fortified
   expect_same "$rpm" "$root/usr/share/man/man1/difference.1.gz" "$manual_page"
@@ -343,7 +349,7 @@ LIST
   check_bill "$rpm" "$program.map" "$docs/copyright" \
     "pkg:rpm/difference/difference@$version-1?arch=$rpm_architecture&file_name=$rpm" \
     "${linux_bill_licences[@]}"
-  HOME=$scratch "${as_root[@]}" rpm --root "$root" --erase --nodeps difference ||
+  rpm_in_root --erase --nodeps difference ||
     fail "$rpm does not erase"
   [[ $(root_state "$root") == "$before" ]] || fail "erasing $rpm leaves the root changed:
 $(diff <(echo "$before") <(root_state "$root"))"

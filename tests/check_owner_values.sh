@@ -98,14 +98,16 @@ expect_in "the Debian package's README" "$docs/README.md" "${readme[@]}"
 expect_in "the Debian package's copyright" "$docs/copyright" "License: $licence" \
   " $licence_text" "Upstream-Contact: difference maintainers <$address>" "Source: $downloads"
 
-rpm=$packages/difference-$version-1.$rpm_architecture.rpm
-HOME=$scratch rpm --query --package "$rpm" \
-  --queryformat 'License: %{LICENSE}\nURL: %{URL}\nPackager: %{PACKAGER}\n' >"$scratch/rpm-fields"
-HOME=$scratch rpm --query --package "$rpm" --licensefiles >>"$scratch/rpm-fields"
+# From its folder: rpm reads quotes in the path of a package that it is given.
+rpm=difference-$version-1.$rpm_architecture.rpm
+(cd "$packages" && HOME=$scratch rpm --query --package "./$rpm" \
+  --queryformat 'License: %{LICENSE}\nURL: %{URL}\nPackager: %{PACKAGER}\n' &&
+  HOME=$scratch rpm --query --package "./$rpm" --licensefiles) >"$scratch/rpm-fields"
 expect_in "the RPM's header" "$scratch/rpm-fields" "License: $licence" "URL: $homepage" \
   "Packager: difference maintainers <$address>" /usr/share/doc/difference/EXAMPLE-LICENCE
 mkdir "$scratch/rpm"
-(cd "$scratch/rpm" && rpm2archive - <"$rpm" | tar -xzf -) || fail "the RPM does not unpack"
+(cd "$scratch/rpm" && rpm2archive - <"$packages/$rpm" | tar -xzf -) ||
+  fail "the RPM does not unpack"
 docs=$scratch/rpm/usr/share/doc/difference
 expect_in "the RPM's README" "$docs/README.md" "${readme[@]}"
 expect_in "the RPM's copyright" "$docs/copyright" "License: $licence" " $licence_text"
