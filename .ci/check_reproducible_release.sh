@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # shellcheck disable=SC2154 # the build's facts: variables that load_build_facts sets
 # Checks that release/make_release.sh makes the release folder RELEASE_DIR again to the same bytes,
-# every file, from a fresh clone of the commit at a longer path with spaces and non-ASCII letters,
-# later, in another time zone, under faketime and umask 077 (the release packs with 022 anyway),
-# with options for the compressors in the environment that would change their output.
+# every file, from a fresh clone of the commit at a longer path with spaces, a quote and non-ASCII
+# letters, later, in another time zone, under faketime and umask 077 (the release packs with 022
+# anyway), with options for the compressors in the environment that would change their output.
 # usage: check_reproducible_release.sh RELEASE_DIR   (from the source folder, and relative to it)
 set -euo pipefail
 # shellcheck source=lib.sh
@@ -17,7 +17,7 @@ need faketime faketime "moves the clock"
 # counts; Wine's server, which outlives its programs writing into its prefix, is awaited at the end.
 mkdir -p build
 other=$(mktemp -d "$PWD/build/second-clone.XXXXXX")
-second_source="$other/a second clone of the same commit/Übung ñ"
+second_source="$other/the same commit's second clone/Übung ñ"
 remove_clone() {
   local facts
   for facts in "$second_source"/build/*/build_facts.sh; do

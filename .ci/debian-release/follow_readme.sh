@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Run as root in the system that enter_root.sh entered: adds a user, builder (uid 1000 where it is
 # free, as a first user's), with password-less sudo, moves the clone into its home at a path with
-# spaces and non-ASCII letters, and as that user, with umask 002, runs README.md's and BUILDING.md's
-# prerequisite lines (skipping, and naming, those the mirror answers 404 for), the build line and
-# each COMMAND, which write only build and temp folders.
+# spaces, a quote and non-ASCII letters, and as that user, with umask 002, runs README.md's and
+# BUILDING.md's prerequisite lines (skipping, and naming, those the mirror answers 404 for), the
+# build line and each COMMAND, which write only build and temp folders.
 # usage: follow_readme.sh STAGED_CLONE COMMAND...
 set -euo pipefail
 # Read now: the clone moves into the user's home below.
@@ -39,14 +39,15 @@ chmod 0440 "/etc/sudoers.d/$user_name"
 visudo -cf "/etc/sudoers.d/$user_name"
 echo 'APT::Get::Assume-Yes "true";' >/etc/apt/apt.conf.d/90assume-yes
 home=$(getent passwd "$user_name" | cut -d: -f6)
-clone="$home/a path with spaces/Übung ñ"
+folder="$home/the builder's path with spaces"
+clone="$folder/Übung ñ"
 readme=$clone/README.md
 guides=("$readme" "$clone/BUILDING.md")
 user_uid=$(id -u "$user_name")
 user_gid=$(id -g "$user_name")
-mkdir "$home/a path with spaces"
+mkdir "$folder"
 mv "$staged_clone" "$clone"
-chown -R "$user_uid:$user_gid" "$home/a path with spaces"
+chown -R "$user_uid:$user_gid" "$folder"
 
 # Every file of the home but those of the clone, which git looks after.
 home_state() {
