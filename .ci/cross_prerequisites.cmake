@@ -7,9 +7,8 @@
 # usage: cmake -P .ci/cross_prerequisites.cmake
 cmake_minimum_required(VERSION 3.25)
 include(${CMAKE_CURRENT_LIST_DIR}/../toolchains/linux_machines.cmake)
-difference_cross_machine_names(machines)
 set(sample "")
-foreach(machine IN LISTS machines)
+foreach(machine IN LISTS difference_cross_machines)
   difference_linux_machine(${machine} row)
   message("package:g++-${row_gnu_triple}")
   difference_multiarch_packages(${machine} multiarch)
