@@ -21,6 +21,10 @@ endif()
 set(difference_licence "${DIFFERENCE_LICENSE}")
 set(difference_licence_file "")
 set(difference_licence_field LicenseRef-No-Licence-Granted)
+# The licence's state in one sentence, for the packages' documents and the notes.
+set(difference_unchosen_licence_state "No licence has been chosen for this program: its copyright \
+holders grant none to copy, modify or distribute it, and all rights are reserved.")
+set(difference_licence_state "${difference_unchosen_licence_state}")
 if(difference_licence)
   if(NOT difference_licence MATCHES "^[A-Za-z0-9.+-]+( (AND|OR|WITH) [A-Za-z0-9.+-]+)*$")
     message(FATAL_ERROR "DIFFERENCE_LICENSE is \"${difference_licence}\", no SPDX expression "
@@ -34,17 +38,11 @@ if(difference_licence)
       "its text, is \"${DIFFERENCE_LICENSE_FILE}\", no file")
   endif()
   set(difference_licence_field "${difference_licence}")
+  set(difference_licence_state
+    "The program's licence is ${difference_licence}, whose text every package holds.")
 elseif(DIFFERENCE_LICENSE_FILE)
   message(FATAL_ERROR "DIFFERENCE_LICENSE_FILE is set, but DIFFERENCE_LICENSE, the licence it is "
     "the text of, is not")
-endif()
-# The licence's state in one sentence, for the packages' documents and the notes.
-set(difference_unchosen_licence_state "No licence has been chosen for this program: its copyright \
-holders grant none to copy, modify or distribute it, and all rights are reserved.")
-set(difference_licence_state "${difference_unchosen_licence_state}")
-if(difference_licence)
-  set(difference_licence_state
-    "The program's licence is ${difference_licence}, whose text every package holds.")
 endif()
 set(difference_contact "${DIFFERENCE_CONTACT}")
 set(difference_maintainer "difference maintainers <maintainers@difference.invalid>")
@@ -69,6 +67,9 @@ difference_linux_machine("${CMAKE_SYSTEM_PROCESSOR}" row)
 set(difference_machine_known ${row_known})
 set(difference_debian_architecture "${row_debian}")
 set(difference_rpm_architecture "${row_rpm}")
+set(difference_package_system linux)
+set(difference_portable_linkage static)
+set(difference_package_families tarball)
 set(difference_code_hardening_option "")
 set(difference_code_hardening_first_instruction "")
 if(WIN32)
@@ -76,15 +77,10 @@ if(WIN32)
   set(difference_portable_linkage "")
   set(difference_package_families zip)
 elseif(difference_machine_known)
-  set(difference_package_system linux)
   set(difference_portable_linkage ${row_portable_linkage})
   set(difference_package_families ${row_packages})
   set(difference_code_hardening_option "${row_code_hardening_option}")
   set(difference_code_hardening_first_instruction "${row_code_hardening_first_instruction}")
-else()
-  set(difference_package_system linux)
-  set(difference_portable_linkage static)
-  set(difference_package_families tarball)
 endif()
 # The package of the C library that the programs link, as their notices name it, an extended
 # regular expression: the machine's own natively; the row's where the project's cross toolchain
@@ -244,10 +240,8 @@ set(difference_source_dir ${PROJECT_SOURCE_DIR})
 set(difference_build_dir ${PROJECT_BINARY_DIR})
 set(difference_config $<CONFIG>)
 set(difference_machine ${CMAKE_SYSTEM_PROCESSOR})
-set(difference_fortification_probe "")
-if(CMAKE_SYSTEM_NAME STREQUAL "Linux")
-  set(difference_fortification_probe $<TARGET_OBJECTS:fortification_probe>)
-endif()
+set(difference_fortification_probe
+  $<$<TARGET_EXISTS:fortification_probe>:$<TARGET_OBJECTS:fortification_probe>>)
 set(difference_entry_object $<TARGET_OBJECTS:difference_entry>)
 set(difference_program $<TARGET_FILE:difference>)
 set(difference_portable_program
@@ -270,7 +264,7 @@ else()
 endif()
 # The cache of the sources of others' code that release/fetch_sources.sh fills, in the home, which
 # packing reads upstreams' own notices from and never fills: packing downloads nothing.
-if(DEFINED ENV{XDG_CACHE_HOME} AND NOT "$ENV{XDG_CACHE_HOME}" STREQUAL "")
+if(NOT "$ENV{XDG_CACHE_HOME}" STREQUAL "")
   set(difference_sources_cache "$ENV{XDG_CACHE_HOME}/difference/sources")
 else()
   set(difference_sources_cache "$ENV{HOME}/.cache/difference/sources")
@@ -282,14 +276,11 @@ set(fact_names version description licence licence_file licence_field licence_st
   unchosen_licence_state contact maintainer homepage download_url source_dir build_dir config
   machine debian_architecture rpm_architecture package_system package_families ${family_facts}
   package_check_tools packaging_tools source_package source_package_top fallback_time
-  fortify_promised
-  fortification_probe portable_linkage entry_object program portable_program expected_output
-  line_end program_path run_on_target linked_packages_dir sources_cache bill_extension rpm_release
-  c_library_package
-  code_hardening_option
-  code_hardening_first_instruction
-  programs_cannot_run emulator program_case_options wine_home wine_server cmake cpack linker
-  readelf objdump objcopy valgrind wrestool)
+  fortify_promised fortification_probe portable_linkage entry_object program portable_program
+  expected_output line_end program_path run_on_target linked_packages_dir sources_cache
+  bill_extension rpm_release c_library_package code_hardening_option
+  code_hardening_first_instruction programs_cannot_run emulator program_case_options wine_home
+  wine_server cmake cpack linker readelf objdump objcopy valgrind wrestool)
 set(shell_facts "# shellcheck shell=sh disable=SC2034\n# Written by facts/build_facts.cmake.\n")
 set(cmake_facts "# Written by facts/build_facts.cmake.\n")
 foreach(name IN LISTS fact_names)

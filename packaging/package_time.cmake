@@ -6,7 +6,6 @@
 # usage: cmake -D source_dir=SOURCE_DIR -P packaging/package_time.cmake
 set(difference_fallback_time 631152000)
 
-# difference_package_time(SOURCE_DIR OUTPUT_VARIABLE)
 function(difference_package_time source_dir output_variable)
   if(DEFINED ENV{SOURCE_DATE_EPOCH})
     set(${output_variable} $ENV{SOURCE_DATE_EPOCH} PARENT_SCOPE)

@@ -12,8 +12,7 @@ set(presets_file ${CMAKE_CURRENT_LIST_DIR}/linux_machines.json)
 set(kinds configure build test package workflow)
 
 # Each kind's presets, one line each, as <kind>_lines.
-difference_cross_machine_names(machines)
-foreach(machine IN LISTS machines)
+foreach(machine IN LISTS difference_cross_machines)
   difference_linux_machine(${machine} row)
   set(cross linux-${machine}-cross)
   set(release linux-${machine}-release)

@@ -133,17 +133,13 @@ function(difference_linux_machine_names output_variable)
   set(${output_variable} "${difference_linux_machine_list}" PARENT_SCOPE)
 endfunction()
 
-# difference_cross_machine_names(OUTPUT_VARIABLE): the table's machines but the native presets'.
-function(difference_cross_machine_names output_variable)
-  set(names ${difference_linux_machine_list})
-  list(REMOVE_ITEM names ${difference_native_machine})
-  set(${output_variable} "${names}" PARENT_SCOPE)
-endfunction()
+# The table's machines but the native presets'.
+set(difference_cross_machines ${difference_linux_machine_list})
+list(REMOVE_ITEM difference_cross_machines ${difference_native_machine})
 
-# difference_linux_machine(MACHINE PREFIX) sets <prefix>_gnu_triple, _qemu, _debian, _rpm,
-# _portable_linkage, _c_library, _packages (package families), _code_hardening (empty for none)
-# with its _code_hardening_option and _code_hardening_first_instruction, of MACHINE, and _known, if
-# the table has it.
+# difference_linux_machine(MACHINE PREFIX): MACHINE's <prefix>_<field> of each field above
+# (_packages a list of families, _code_hardening empty for none, with its _code_hardening_option
+# and _code_hardening_first_instruction), and <prefix>_known, whether the table has it.
 function(difference_linux_machine machine prefix)
   if(NOT machine IN_LIST difference_linux_machine_list)
     set(${prefix}_known FALSE PARENT_SCOPE)
