@@ -254,8 +254,8 @@ foreach(tool IN ITEMS linker readelf objdump objcopy)
 endforeach()
 
 # The values that scripts read: difference_<name> in build_facts.cmake, for cpack's scripts, and
-# <name> in build_facts.sh, for the shell's (a list joined by spaces, fortify_promised yes or no),
-# generated beside each configuration's programs: in its own folder where there are several.
+# <name> in build_facts.sh, for the shell's (a line: a list joined by spaces, fortify_promised yes
+# or no), generated beside each configuration's programs: in its own folder where there are several.
 get_property(multi_config GLOBAL PROPERTY GENERATOR_IS_MULTI_CONFIG)
 if(multi_config)
   set(difference_facts_dir ${PROJECT_BINARY_DIR}/$<CONFIG>)
