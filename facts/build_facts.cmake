@@ -290,7 +290,9 @@ foreach(name IN LISTS fact_names)
   endif()
   list(JOIN value " " words)
   # Read back as written: a generator expression's path may hold a quote, after any quoting here.
-  string(APPEND shell_facts "IFS= read -r ${name} <<'FACT'\n${words}\nFACT\n")
+  # The line starts with a colon, dropped once read, so that no value can end the here-document.
+  string(APPEND shell_facts
+    "IFS= read -r ${name} <<'FACT'\n:${words}\nFACT\n${name}=\${${name}#:}\n")
   string(APPEND cmake_facts "set(difference_${name} [==[${value}]==])\n")
 endforeach()
 # And for cpack's scripts, which pack a family by its generator, the family table's rows.

@@ -113,10 +113,10 @@ macro(prepare_rpm)
   set(ENV{HOME} "${CPACK_DIFFERENCE_WORK_DIR}/rpm/home")
   file(MAKE_DIRECTORY "$ENV{HOME}")
   # CPack's RPM generator refuses a CPACK_TOPLEVEL_DIRECTORY with a space, and its spec's scripts
-  # name that folder unquoted, which a quote breaks: there, the RPM is made through another name
-  # of the same folder, /proc/PID/cwd of a process that sits in it while cpack runs, gone with
-  # cpack.
-  if(CPACK_PACKAGE_DIRECTORY MATCHES "[ ']")
+  # name that folder unquoted, which any character that the shell reads breaks: there, the RPM is
+  # made through another name of the same folder, /proc/PID/cwd of a process that sits in it while
+  # cpack runs, gone with cpack.
+  if(NOT CPACK_PACKAGE_DIRECTORY MATCHES "^[A-Za-z0-9/._+,:@=-]*$")
     file(MAKE_DIRECTORY "${CPACK_PACKAGE_DIRECTORY}")
     # tail --pid waits for cpack, the shell's parent, to end; the shell prints tail's process ID.
     set(hold_folder [[cd "$1" &&
@@ -124,9 +124,9 @@ macro(prepare_rpm)
     execute_process(COMMAND sh -c "${hold_folder}" sh "${CPACK_PACKAGE_DIRECTORY}" "${tool_tail}"
       OUTPUT_VARIABLE holder OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
     if(NOT IS_DIRECTORY "/proc/${holder}/cwd/")
-      message(FATAL_ERROR "CPack makes no RPM in ${CPACK_PACKAGE_DIRECTORY}, whose path has a "
-        "space or a quote, and /proc/${holder}/cwd, which would name it without either, cannot be "
-        "read")
+      message(FATAL_ERROR "CPack makes no RPM in ${CPACK_PACKAGE_DIRECTORY}, whose path holds "
+        "characters that its spec cannot name, and /proc/${holder}/cwd, which would name it "
+        "without them, cannot be read")
     endif()
     set(CPACK_OUTPUT_FILE_PREFIX "${CPACK_PACKAGE_DIRECTORY}")
     set(CPACK_PACKAGE_DIRECTORY "/proc/${holder}/cwd")

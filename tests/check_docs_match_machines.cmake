@@ -12,7 +12,7 @@ file(STRINGS ${source_dir}/README.md readme_rows REGEX "^\\| `[a-z0-9_]+`")
 file(STRINGS ${source_dir}/BUILDING.md building_lines REGEX "^- [a-z0-9_]+: `sudo ")
 
 set(problems "")
-difference_linux_machine_names(machines)
+set(machines ${difference_linux_machine_list})
 foreach(machine IN LISTS machines)
   difference_linux_machine(${machine} row)
   difference_package_cells(${machine} "<version>" cells)

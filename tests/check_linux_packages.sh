@@ -146,7 +146,7 @@ linux_bill_licences=('libc6-dev(-[a-z0-9]+-cross)?=id:LGPL-2.1-or-later')
 # rpm_query RPM ARGUMENT...: rpm --query of the package RPM of the package folder, with a home of
 # the check's own, so that rpm neither reads nor writes the user's.
 rpm_query() {
-  # From the package's folder: rpm reads quotes in the path of a package that it is given.
+  # From the package's folder: rpm takes a quote in a package's path for quoting.
   (cd "$package_dir" && HOME=$scratch rpm --query --package "./$1" "${@:2}")
 }
 

@@ -98,7 +98,7 @@ expect_in "the Debian package's README" "$docs/README.md" "${readme[@]}"
 expect_in "the Debian package's copyright" "$docs/copyright" "License: $licence" \
   " $licence_text" "Upstream-Contact: difference maintainers <$address>" "Source: $downloads"
 
-# From its folder: rpm reads quotes in the path of a package that it is given.
+# From its folder: rpm takes a quote in a package's path for quoting.
 rpm=difference-$version-1.$rpm_architecture.rpm
 (cd "$packages" && HOME=$scratch rpm --query --package "./$rpm" \
   --queryformat 'License: %{LICENSE}\nURL: %{URL}\nPackager: %{PACKAGER}\n' &&

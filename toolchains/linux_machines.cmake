@@ -128,11 +128,6 @@ if(NOT difference_native_machine IN_LIST difference_linux_machine_list)
     "has no row")
 endif()
 
-# difference_linux_machine_names(OUTPUT_VARIABLE): the table's machines, in order.
-function(difference_linux_machine_names output_variable)
-  set(${output_variable} "${difference_linux_machine_list}" PARENT_SCOPE)
-endfunction()
-
 # The table's machines but the native presets'.
 set(difference_cross_machines ${difference_linux_machine_list})
 list(REMOVE_ITEM difference_cross_machines ${difference_native_machine})
