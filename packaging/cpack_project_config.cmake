@@ -112,10 +112,10 @@ macro(prepare_rpm)
   # the build folder's own keeps packing out of the user's home and what the user set there.
   set(ENV{HOME} "${CPACK_DIFFERENCE_WORK_DIR}/rpm/home")
   file(MAKE_DIRECTORY "$ENV{HOME}")
-  # CPack's RPM generator refuses a CPACK_TOPLEVEL_DIRECTORY with a space, and its spec's scripts
-  # name that folder unquoted, which any character that the shell reads breaks: there, the RPM is
-  # made through another name of the same folder, /proc/PID/cwd of a process that sits in it while
-  # cpack runs, gone with cpack.
+  # CPack's RPM generator refuses a CPACK_TOPLEVEL_DIRECTORY with a space, and the build scripts
+  # that it hands rpmbuild name that folder unquoted, which any character that the shell reads
+  # breaks: there, the RPM is made through another name of the same folder, /proc/PID/cwd of a
+  # process that sits in it while cpack runs, gone with cpack.
   if(NOT CPACK_PACKAGE_DIRECTORY MATCHES "^[A-Za-z0-9/._+,:@=-]*$")
     file(MAKE_DIRECTORY "${CPACK_PACKAGE_DIRECTORY}")
     # tail --pid waits for cpack, the shell's parent, to end; the shell prints tail's process ID.
@@ -125,8 +125,8 @@ macro(prepare_rpm)
       OUTPUT_VARIABLE holder OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
     if(NOT IS_DIRECTORY "/proc/${holder}/cwd/")
       message(FATAL_ERROR "CPack makes no RPM in ${CPACK_PACKAGE_DIRECTORY}, whose path holds "
-        "characters that its spec cannot name, and /proc/${holder}/cwd, which would name it "
-        "without them, cannot be read")
+        "characters that rpmbuild's scripts cannot name, and /proc/${holder}/cwd, which would "
+        "name it without them, cannot be read")
     endif()
     set(CPACK_OUTPUT_FILE_PREFIX "${CPACK_PACKAGE_DIRECTORY}")
     set(CPACK_PACKAGE_DIRECTORY "/proc/${holder}/cwd")
