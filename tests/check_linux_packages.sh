@@ -124,10 +124,10 @@ expect_readme() {
 
 # The packages whose code every Linux program holds: the C library's start files (and in the
 # portable program the library), the package that the build took them from, and GCC's runtime,
-# natively or from Debian's cross packages; and
-# what each file is under, as their sources say: the library under the LGPL 2.1 or later, with
-# parts under permissive licences; the start files too, most with glibc's exception for them;
-# GCC's runtime under the GPL 3 or later with the GCC Runtime Library Exception.
+# natively or from Debian's cross packages; and what each file is under, as their sources say: the
+# library under the LGPL 2.1 or later, with parts under permissive licences; the start files too,
+# most with glibc's exception for them; GCC's runtime under the GPL 3 or later with the GCC Runtime
+# Library Exception.
 linux_notices=(--package "$c_library_package"
   --package 'libgcc-[0-9]+-dev(-[a-z0-9]+-cross)?'
   --under '(/usr)?/(lib/[^/]+|[^/]+/lib)/([gMrS]?crt1|crt[in])\.o' \
@@ -150,7 +150,8 @@ rpm_query() {
   (cd "$package_dir" && HOME=$scratch rpm --query --package "./$1" "${@:2}")
 }
 
-# rpm_in_root ARGUMENT...: rpm on the check's root, as its root, from the package folder too.
+# rpm_in_root ARGUMENT...: rpm on check_rpm's root, as its root (its root and as_root), from the
+# package folder too.
 rpm_in_root() {
   (cd "$package_dir" && HOME=$scratch "${as_root[@]}" rpm --root "$root" "$@")
 }
